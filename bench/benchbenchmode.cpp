@@ -15,6 +15,7 @@
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
 #include "siminstrument.h"
+#include "windowpart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -116,7 +117,8 @@ int main(int argc, char *argv[])
     frmVeltra window(comm);
     window.show();
     QEventLoop loop;
-    QObject::connect(window.TimerStart, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(part<QTimer>(window, "TimerStart"), &QTimer::timeout, &loop,
+                     &QEventLoop::quit);
     window.Form_Load();
     loop.exec();
     // One read, the part of the limit that is not the poll interval.
@@ -131,7 +133,8 @@ int main(int argc, char *argv[])
     QObject::connect(
         &window.instrumentWatch(), &InstrumentWatch::placed, &window, [&](const QString &serialNo) {
             const int index = int(serialNo.toInt() - 50001);
-            if (index < 0 || index >= Instruments || window.LabelSerialNo->text() != serialNo)
+            if (index < 0 || index >= Instruments
+                || part<QLabel>(window, "LabelSerialNo")->text() != serialNo)
                 return;
             instruments[index].shown = seconds(simClock);
             QTimer::singleShot(0, &window, [&, index] {

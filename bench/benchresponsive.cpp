@@ -17,6 +17,7 @@
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
 #include "siminstrument.h"
+#include "windowpart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -126,7 +127,8 @@ double window(bool search)
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if ((w.ComRead->isEnabled() && !w.TimerStart->isActive())
+        if ((part<QPushButton>(w, "ComRead")->isEnabled()
+             && !part<QTimer>(w, "TimerStart")->isActive())
             || limit.hasExpired(RunLimitMsecs))
             loop.quit();
     });

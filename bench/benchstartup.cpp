@@ -16,6 +16,7 @@
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
 #include "siminstrument.h"
+#include "windowpart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,9 +141,9 @@ bool runInProcess(Run &run)
     clock.start();
     QtSerialControl comm([] { return QList<SystemPort>(); });
     frmVeltra window(comm);
-    ReadStart readStart(window.TimerStart, clock);
+    ReadStart readStart(part<QTimer>(window, "TimerStart"), clock);
     QEventLoop loop;
-    const StartEnd startEnd(window.ComRead, loop);
+    const StartEnd startEnd(part<QPushButton>(window, "ComRead"), loop);
     QTimer::singleShot(RunLimitMsecs, &loop, &QEventLoop::quit);
     window.show();
     window.Form_Load();
@@ -151,8 +152,8 @@ bool runInProcess(Run &run)
     const double readCpu = cpuSeconds() - readStart.cpu;
     const double readWall = run.wall - readStart.wall;
 
-    if (!ui.boxes.isEmpty() || window.LabelSerialNo->text().isEmpty()
-        || !window.ComRead->isEnabled()) {
+    if (!ui.boxes.isEmpty() || part<QLabel>(window, "LabelSerialNo")->text().isEmpty()
+        || !part<QPushButton>(window, "ComRead")->isEnabled()) {
         std::fprintf(stderr, "bench-startup: the read-out did not complete (%lld boxes)\n",
                      qlonglong(ui.boxes.size()));
         return false;

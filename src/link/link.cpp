@@ -1,7 +1,5 @@
 #include "link.h"
 
-Q_LOGGING_CATEGORY(lcLink, "veltra.link", QtWarningMsg)
-
 Link::Link(SerialControl &comm, const Clock &clock, QObject *parent)
     : QObject(parent),
       Comm1(comm),

@@ -82,6 +82,20 @@ public:
     // The window's caption before a read and when no instrument is on the adapter.
     static QString designCaption() { return tr("Veltra Set Calib Date"); }
 
+    // The password gate of this run's writes.
+    WriteGate &passwordGate() { return writeGate; }
+    // 1 while a write without a password set shows the notice about it ([Appl] ShowInfoPswMsg).
+    qint16 showInfoPswMsg() const { return ShowInfoPswMsg; }
+    void setShowInfoPswMsg(qint16 show) { ShowInfoPswMsg = show; }
+    // Months from the calibration date to the expiration date the picker offers.
+    qint16 validMonthOfCalib() const { return ValidMonthOfCalib; }
+    // The port the start asked first.
+    qint16 startComPort() const { return StartComPort; }
+
+private:
+    // The form's parts and the window's variables are its own; each part carries its member's
+    // name as its object name (frmveltraform.cpp).
+
     // Controls.
     QGroupBox *Frame1 = nullptr;
     QLabel *PanelSerialNo = nullptr;
@@ -126,6 +140,7 @@ public:
     qint16 StartComPort = 0;
     qint16 ShowInfoPswMsg = 1;
 
+public:
     // Start-up and shutdown.
     void Form_Load();
     void InitProgram();

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr double WaitPointSize = 18.75;
@@ -65,6 +68,14 @@ QDateEdit *datePicker(QWidget *parent, const QRect &rect)
     picker->setMaximumDate(QDate(2099, 12, 31));
     picker->setDate(QDate::currentDate());
     return picker;
+}
+
+// Names each part after its member, as a form from Designer is: tests, style sheets and
+// debugging tools find a part by it.
+void nameParts(std::initializer_list<std::pair<QObject *, const char *>> parts)
+{
+    for (const auto &[object, name] : parts)
+        object->setObjectName(QString::fromLatin1(name));
 }
 
 QPushButton *button(QWidget *parent, const QString &text, const QRect &rect)
@@ -184,4 +195,41 @@ void frmVeltra::buildForm()
             [this] { afterPoll(&frmVeltra::ComChange_Click); });
     connect(CheckStatus, &QCheckBox::clicked, this,
             [this](bool checked) { CheckStatus_Click(checked ? 1 : 0); });
+
+    nameParts({{Frame1, "Frame1"},
+               {PanelSerialNo, "PanelSerialNo"},
+               {LabelSerialNo, "LabelSerialNo"},
+               {PanelVer, "PanelVer"},
+               {LabelVer, "LabelVer"},
+               {PanelBatt, "PanelBatt"},
+               {LabelBatt, "LabelBatt"},
+               {PanelCheckSum, "PanelCheckSum"},
+               {LabelCheckSum, "LabelCheckSum"},
+               {Label1[0], "Label1[0]"},
+               {Label1[1], "Label1[1]"},
+               {Label1[2], "Label1[2]"},
+               {Label1[3], "Label1[3]"},
+               {LabelCalDate[0], "LabelCalDate[0]"},
+               {LabelCalDate[1], "LabelCalDate[1]"},
+               {LabelExpiry, "LabelExpiry"},
+               {ComRead, "ComRead"},
+               {Frame2, "Frame2"},
+               {DTPicker1[0], "DTPicker1[0]"},
+               {DTPicker1[1], "DTPicker1[1]"},
+               {CheckStatus, "CheckStatus"},
+               {ComChange, "ComChange"},
+               {PictureWait, "PictureWait"},
+               {PanelWait, "PanelWait"},
+               {TimerStart, "TimerStart"},
+               {mnuFile, "mnuFile"},
+               {mnuHistory, "mnuHistory"},
+               {mnuPrintLabel, "mnuPrintLabel"},
+               {mnuExit, "mnuExit"},
+               {mnuFunctions, "mnuFunctions"},
+               {mnuSettings, "mnuSettings"},
+               {mnuOptions, "mnuOptions"},
+               {mnuSetPassword, "mnuSetPassword"},
+               {mnuBenchMode, "mnuBenchMode"},
+               {mnuInf, "mnuInf"},
+               {mnuAbout, "mnuAbout"}});
 }

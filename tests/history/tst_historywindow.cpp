@@ -11,6 +11,7 @@
 #include "recordfill.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
+#include "windowpart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -454,18 +455,18 @@ void TestHistoryWindow::fileMenuOpensTheHistoryAboveExit()
     ScriptedSerialControl comm;
     frmVeltra main(comm);
     QStringList items;
-    for (const QAction *action : main.mnuFile->actions())
+    for (const QAction *action : part<QMenu>(main, "mnuFile")->actions())
         items << action->text();
     QCOMPARE(items, (QStringList{"&History...", "Print &Label...", "E&xit"}));
     // Nothing was written in this run yet.
-    QVERIFY(!main.mnuPrintLabel->isEnabled());
+    QVERIFY(!part<QAction>(main, "mnuPrintLabel")->isEnabled());
 
     QStringList seen;
     ui.answerDialog<HistoryWindow>([&](HistoryWindow &history) {
         seen = serialColumn(*history.TableRecord->model());
         history.ComClose->click();
     });
-    main.mnuHistory->trigger();
+    part<QAction>(main, "mnuHistory")->trigger();
     QCOMPARE(seen, QStringList{"1042"});
 }
 

@@ -14,6 +14,7 @@
 #include "scriptedui.h"
 #include "siminstrument.h"
 #include "testclock.h"
+#include "windowpart.h"
 #include "windowsimrig.h"
 
 #include <QAction>
@@ -75,10 +76,10 @@ struct SimRig : WindowSimRig
 
     void choose(QDate calibration, bool ticked, QDate expiration = QDate(2025, 6, 30))
     {
-        window->DTPicker1[0]->setDate(calibration);
-        window->CheckStatus->setChecked(ticked);
+        part<QDateEdit>(*window, "DTPicker1[0]")->setDate(calibration);
+        part<QCheckBox>(*window, "CheckStatus")->setChecked(ticked);
         window->CheckStatus_Click(ticked ? 1 : 0);
-        window->DTPicker1[1]->setDate(expiration);
+        part<QDateEdit>(*window, "DTPicker1[1]")->setDate(expiration);
     }
 };
 
@@ -124,10 +125,10 @@ struct ScriptedRig
         QCOMPARE(window.link().OpenComPort(1, 0), qint16(0));
         window.ComRead_Click();
         // No password set: the gate opens without a question.
-        QCOMPARE(window.writeGate.check().step, WriteGate::Step::NoPassword);
-        window.DTPicker1[0]->setDate(QDate(2009, 1, 5));
-        window.CheckStatus->setChecked(true);
-        window.DTPicker1[1]->setDate(QDate(2009, 12, 31));
+        QCOMPARE(window.passwordGate().check().step, WriteGate::Step::NoPassword);
+        part<QDateEdit>(window, "DTPicker1[0]")->setDate(QDate(2009, 1, 5));
+        part<QCheckBox>(window, "CheckStatus")->setChecked(true);
+        part<QDateEdit>(window, "DTPicker1[1]")->setDate(QDate(2009, 12, 31));
         ui.answers.enqueue(MsgResult::Yes);
         window.ComChange_Click();
     }
@@ -173,15 +174,15 @@ void CalibWriteTest::noticeIsShownOnTheFirstPressOnly()
 {
     SimRig rig;
     QVERIFY(rig.start({}));
-    rig.window->ShowInfoPswMsg = 1;
+    rig.window->setShowInfoPswMsg(1);
     rig.choose(QDate(2024, 3, 1), false);
 
     rig.ui.answerDialog<MsgForm>([](MsgForm &notice) { notice.reject(); });
     rig.ui.answers.enqueue(MsgResult::Yes);
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("MsgForm")});
-    QCOMPARE(rig.window->ShowInfoPswMsg, qint16(0));
-    QVERIFY(rig.window->writeGate.passed());
+    QCOMPARE(rig.window->showInfoPswMsg(), qint16(0));
+    QVERIFY(rig.window->passwordGate().passed());
 
     rig.ui.answers.enqueue(MsgResult::Yes);
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
@@ -195,15 +196,15 @@ void CalibWriteTest::unreadablePasswordFileSendsNothing()
     SimRig rig;
     QVERIFY(rig.start({}));
     QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
-    rig.window->ShowInfoPswMsg = 1;
+    rig.window->setShowInfoPswMsg(1);
     rig.choose(QDate(2024, 3, 1), false);
 
     QCOMPARE(rig.press(), Commands());
     QCOMPARE(rig.ui.dialogs, QStringList());
     QCOMPARE(rig.ui.boxes.size(), 1);
     QVERIFY(rig.ui.boxes[0].text.startsWith(QStringLiteral("Cannot read password file!")));
-    QVERIFY(!rig.window->writeGate.passed());
-    QVERIFY(rig.window->ComChange->isEnabled());
+    QVERIFY(!rig.window->passwordGate().passed());
+    QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 }
 
 void CalibWriteTest::wrongPasswordSendsNothing_data()
@@ -229,8 +230,8 @@ void CalibWriteTest::wrongPasswordSendsNothing()
     QCOMPARE(rig.press(), Commands());
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("PasswordInput")});
     QCOMPARE(rig.ui.texts(), QStringList());
-    QVERIFY(!rig.window->writeGate.passed());
-    QVERIFY(rig.window->ComChange->isEnabled());
+    QVERIFY(!rig.window->passwordGate().passed());
+    QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 
     // The next press asks again; after the right password no further question in this run.
     answerPassword(rig.ui, QStringLiteral("Secret "));
@@ -270,7 +271,7 @@ void CalibWriteTest::commandsOnTheWire()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), dates}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked);
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -283,7 +284,7 @@ void CalibWriteTest::commandsOnTheWire()
     QCOMPARE(rig.ui.boxes.first().buttons, MsgButtons::YesNoCancel);
     QCOMPARE(rig.ui.boxes.first().defaultButton, MsgResult::Yes);
     QCOMPARE(rig.ui.boxes.first().title, QStringLiteral("VeltraSetCalibDate"));
-    QVERIFY(rig.window->ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
     QVERIFY(!rig.ui.busy);
 }
 
@@ -321,7 +322,7 @@ void CalibWriteTest::verdictOfTheReadBack()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ignore-writes")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked, expiration);
     rig.ui.answers.enqueue(answer);
 
@@ -329,7 +330,7 @@ void CalibWriteTest::verdictOfTheReadBack()
     QCOMPARE(sent.size(), written ? 4 : 0);
     QCOMPARE(rig.ui.texts(), (QStringList{Question, verdict}));
     QCOMPARE(rig.ui.boxes.last().icon, verdict == Success ? MsgIcon::Information : MsgIcon::Stop);
-    QVERIFY(rig.window->ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 }
 
 void CalibWriteTest::expirationBeforeCalibrationIsQuestioned_data()
@@ -352,7 +353,7 @@ void CalibWriteTest::expirationBeforeCalibrationIsQuestioned()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), QStringLiteral("240115 250115")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2026, 1, 5), true, QDate(2025, 6, 30));
     rig.ui.answers.enqueue(answer);
     if (written)
@@ -388,7 +389,7 @@ void CalibWriteTest::oldKxFirmwareIsRefused()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ident"), ident}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2024, 3, 1), true, QDate(2025, 3, 1));
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -472,7 +473,7 @@ void CalibWriteTest::failedCommandIsReportedAndUnlocks()
     rig.readAndPress();
 
     QCOMPARE(rig.ui.texts(), boxes);
-    QVERIFY(rig.window.ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(rig.window, "ComChange")->isEnabled());
     QVERIFY(!rig.ui.busy);
 }
 
@@ -493,7 +494,7 @@ void CalibWriteTest::anotherInstrumentIsNotWritten()
                                          "number 12345, now 67890). Read it again before "
                                          "changing its dates.")}));
     QCOMPARE(rig.ui.boxes.last().icon, MsgIcon::Stop);
-    QVERIFY(rig.window.ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(rig.window, "ComChange")->isEnabled());
     QVERIFY(!rig.ui.busy);
 }
 
@@ -510,8 +511,8 @@ void CalibWriteTest::windowStaysLockedUntilTheVerdict()
     const auto instrument = rig.comm.onWrite;
     rig.comm.onWrite = [&](const QByteArray &frame) {
         if (frame == "\n")
-            enabledAtCommand.append(rig.window.ComRead->isEnabled()
-                                    || rig.window.ComChange->isEnabled());
+            enabledAtCommand.append(part<QPushButton>(rig.window, "ComRead")->isEnabled()
+                                    || part<QPushButton>(rig.window, "ComChange")->isEnabled());
         instrument(frame);
     };
     rig.readAndPress();
@@ -520,8 +521,8 @@ void CalibWriteTest::windowStaysLockedUntilTheVerdict()
     QCOMPARE(enabledAtCommand.size(), rig.instrument.commands.size());
     QVERIFY(!enabledAtCommand.contains(true));
     QCOMPARE(rig.ui.texts(), (QStringList{Question, Success}));
-    QVERIFY(rig.window.ComRead->isEnabled());
-    QVERIFY(rig.window.ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(rig.window, "ComRead")->isEnabled());
+    QVERIFY(part<QPushButton>(rig.window, "ComChange")->isEnabled());
 }
 
 void CalibWriteTest::verifiedWriteOffersItsLabel_data()
@@ -551,8 +552,8 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
     QFETCH(QString, status);
     SimRig rig;
     QVERIFY(rig.start(simArguments));
-    QVERIFY(!rig.window->mnuPrintLabel->isEnabled());
-    rig.window->ShowInfoPswMsg = 0;
+    QVERIFY(!part<QAction>(*rig.window, "mnuPrintLabel")->isEnabled());
+    rig.window->setShowInfoPswMsg(0);
     if (printAtOnce)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Bench"),
                                      QStringLiteral("PrintLabel"), QStringLiteral("1")));
@@ -561,7 +562,7 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
     rig.press();
     QCOMPARE(rig.ui.texts(), (QStringList{Question, offered ? Success : Failure}));
     QCOMPARE(rig.ui.dialogs, QStringList());
-    QCOMPARE(rig.window->mnuPrintLabel->isEnabled(), offered);
+    QCOMPARE(part<QAction>(*rig.window, "mnuPrintLabel")->isEnabled(), offered);
     QCOMPARE(rig.window->statusBar()->currentMessage(), status);
     if (!offered)
         return;
@@ -572,7 +573,7 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
         dialog.printer()->setOutputFileName(pdf);
         dialog.done(QDialog::Accepted);
     });
-    rig.window->mnuPrintLabel->trigger();
+    part<QAction>(*rig.window, "mnuPrintLabel")->trigger();
     QCOMPARE(rig.ui.dialogs, QStringList{"QPrintDialog"});
     QVERIFY2(rig.window->statusBar()->currentMessage().endsWith(
                  QStringLiteral(" saved as %1.").arg(pdf)),

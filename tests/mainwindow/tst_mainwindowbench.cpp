@@ -9,6 +9,7 @@
 #include "instrumentwatch.h"
 #include "scriptedserialcontrol.h"
 #include "testclock.h"
+#include "windowpart.h"
 #include "windowsimrig.h"
 
 #include <QAction>
@@ -54,10 +55,10 @@ struct BenchRig : WindowSimRig
                                   QStringLiteral("PollSeconds"), QString::number(PollSeconds)))
             return false;
         window->InitProgram();
-        window->ShowInfoPswMsg = 0;
+        window->setShowInfoPswMsg(0);
         QObject::connect(window->statusBar(), &QStatusBar::messageChanged, window.get(),
                          [this](const QString &line) { statusLines << line; });
-        window->mnuBenchMode->trigger();
+        part<QAction>(*window, "mnuBenchMode")->trigger();
         return true;
     }
 
@@ -126,18 +127,20 @@ void tst_MainWindowBench::menuKeepsTheMode()
     ScriptedSerialControl comm;
     frmVeltra window(comm);
     window.InitProgram();
-    QVERIFY(window.mnuBenchMode->isChecked());
+    QVERIFY(part<QAction>(window, "mnuBenchMode")->isChecked());
     QVERIFY(window.instrumentWatch().running());
     // "Options" stays usable while the window is locked; the item is in it.
-    QVERIFY(window.mnuOptions->actions().contains(window.mnuBenchMode));
+    QVERIFY(part<QMenu>(window, "mnuOptions")
+                ->actions()
+                .contains(part<QAction>(window, "mnuBenchMode")));
 
-    window.mnuBenchMode->trigger();
+    part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(!window.instrumentWatch().running());
     QCOMPARE(readBenchSettings().enabled, false);
     QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Bench"), QStringLiteral("Enabled"),
                                  QString()),
              QStringLiteral("0"));
-    window.mnuBenchMode->trigger();
+    part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(window.instrumentWatch().running());
     QCOMPARE(readBenchSettings().enabled, true);
     QCOMPARE(window.statusBar()->currentMessage(), QString());
@@ -146,7 +149,7 @@ void tst_MainWindowBench::menuKeepsTheMode()
     QVERIFY(QFile::remove(IniFileName) && QDir().mkdir(IniFileName));
     for (const bool on : {false, true}) {
         window.statusBar()->clearMessage();
-        window.mnuBenchMode->trigger();
+        part<QAction>(window, "mnuBenchMode")->trigger();
         QCOMPARE(window.instrumentWatch().running(), on);
         QVERIFY2(window.statusBar()->currentMessage().contains(
                      QStringLiteral("%1 cannot be written").arg(IniFileName)),
@@ -174,21 +177,24 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     w.setToday([] { return QDate(2025, 6, 2); });
 
     QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), PlaceNext, NoticeMsecs);
-    QCOMPARE(w.LabelSerialNo->text(), QString());
-    QCOMPARE(w.LabelCalDate[0]->text(), QString());
-    QVERIFY(!w.ComChange->isEnabled());
+    QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QString());
+    QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QString());
+    QVERIFY(!part<QPushButton>(w, "ComChange")->isEnabled());
 
     // What the window shows the moment it reports a placed instrument: read at once.
     QStringList shownWhenPlaced;
     QObject::connect(&w.instrumentWatch(), &InstrumentWatch::placed, &w, [&] {
-        shownWhenPlaced << w.LabelSerialNo->text() + QLatin1Char(' ') + w.LabelCalDate[0]->text()
-                + QLatin1Char(' ') + w.DTPicker1[0]->date().toString(Qt::ISODate) + QLatin1Char(' ')
-                + w.DTPicker1[1]->date().toString(Qt::ISODate);
+        shownWhenPlaced << part<QLabel>(w, "LabelSerialNo")->text() + QLatin1Char(' ')
+                + part<QLabel>(w, "LabelCalDate[0]")->text() + QLatin1Char(' ')
+                + part<QDateEdit>(w, "DTPicker1[0]")->date().toString(Qt::ISODate)
+                + QLatin1Char(' ')
+                + part<QDateEdit>(w, "DTPicker1[1]")->date().toString(Qt::ISODate);
     });
 
     // 40002: read at once; written, the status line sends the user on.
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelSerialNo->text(), QStringLiteral("40002"), NoticeMsecs);
-    QVERIFY(w.ComChange->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40002"),
+                              NoticeMsecs);
+    QVERIFY(part<QPushButton>(w, "ComChange")->isEnabled());
     rig.ui.answers.enqueue(MsgResult::Yes);
     w.ComChange_Click();
     QCOMPARE(rig.ui.boxes.size(), 2);
@@ -198,8 +204,10 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
              QStringLiteral("Done: serial 40002, verified. Take it off and place the next "
                             "instrument"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelSerialNo->text(), QStringLiteral("40003"), 2 * NoticeMsecs);
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelSerialNo->text(), QStringLiteral("40002"), 2 * NoticeMsecs);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40003"),
+                              2 * NoticeMsecs);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40002"),
+                              2 * NoticeMsecs);
     QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(),
                               QStringLiteral("Serial 40002 was written at 10:00 in this run"),
                               NoticeMsecs);
@@ -226,10 +234,11 @@ void tst_MainWindowBench::nothingSentWhileOff()
     BenchRig rig;
     QVERIFY(rig.startBench("1.0 remove\n2.0 place serial=40002\n", SystemClock::instance()));
     frmVeltra &w = *rig.window;
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelSerialNo->text(), QStringLiteral("40002"), NoticeMsecs);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40002"),
+                              NoticeMsecs);
 
-    w.mnuBenchMode->trigger();
-    QVERIFY(!w.mnuBenchMode->isChecked());
+    part<QAction>(w, "mnuBenchMode")->trigger();
+    QVERIFY(!part<QAction>(w, "mnuBenchMode")->isChecked());
     // A poll under way ends with its transfer; the instrument's reply to it is logged a moment
     // after it was sent.
     QTRY_VERIFY(!w.instrumentWatch().polling());
@@ -245,13 +254,13 @@ void tst_MainWindowBench::nothingSentWhileOff()
     QTRY_VERIFY(commandsWithoutStatus(sim.commands().mid(before)).contains("WR"));
     QCOMPARE(commandsWithoutStatus(sim.commands().mid(before)).mid(0, 5),
              QByteArrayList({"V", "Vx", "#R", "Ux", "WR"}));
-    QCOMPARE(w.LabelSerialNo->text(), QStringLiteral("40002"));
+    QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40002"));
     QVERIFY(rig.ui.boxes.isEmpty());
 
     // On again: the next frames are a poll for the serial number.
-    QTRY_VERIFY(w.ComRead->isEnabled());
+    QTRY_VERIFY(part<QPushButton>(w, "ComRead")->isEnabled());
     const qsizetype afterRead = sim.received().size();
-    w.mnuBenchMode->trigger();
+    part<QAction>(w, "mnuBenchMode")->trigger();
     QVERIFY(sim.waitForFrames(SimFrame::Direction::Received, afterRead + 2));
     QCOMPARE(commandsWithoutStatus(sim.received().mid(afterRead)).mid(0, 2),
              QByteArrayList({"@", "#R"}));
@@ -305,13 +314,13 @@ void tst_MainWindowBench::clickDuringAPollRunsAfterIt()
             return;
         user.stop();
         before = rig.commands().size();
-        w.ComRead->click();
+        part<QPushButton>(w, "ComRead")->click();
     });
     user.start(10);
     QTRY_VERIFY_WITH_TIMEOUT(before >= 0, NoticeMsecs);
     // The read follows the poll, without the transfer error a second transfer would meet.
     QTRY_VERIFY_WITH_TIMEOUT(rig.commands().mid(before).contains("WR"), NoticeMsecs);
-    QTRY_VERIFY(w.ComRead->isEnabled());
+    QTRY_VERIFY(part<QPushButton>(w, "ComRead")->isEnabled());
     QVERIFY(rig.ui.boxes.isEmpty());
     const QByteArrayList sent = rig.commands().mid(before);
     const qsizetype read = sent.indexOf("V");
@@ -337,15 +346,15 @@ void tst_MainWindowBench::readOutFillsInOneRepaint()
             return false;
         }
     } serialNo;
-    w.LabelSerialNo->installEventFilter(&serialNo);
-    w.LabelSerialNo->clear();
+    part<QLabel>(w, "LabelSerialNo")->installEventFilter(&serialNo);
+    part<QLabel>(w, "LabelSerialNo")->clear();
     QTRY_COMPARE(serialNo.paints, 1);
 
     // The caption changes before the dates are read, the fields after them: one repaint.
     serialNo.paints = 0;
     w.ComRead_Click();
     QTRY_COMPARE(serialNo.paints, 1);
-    QCOMPARE(w.LabelSerialNo->text(), QStringLiteral("40124"));
+    QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40124"));
 }
 
 QTEST_MAIN(tst_MainWindowBench)

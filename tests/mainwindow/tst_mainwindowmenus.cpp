@@ -12,6 +12,7 @@
 #include "scriptedui.h"
 #include "singleinstance.h"
 #include "widgetui.h"
+#include "windowpart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,7 @@ private slots:
             });
         }
         ui.answerDialog<PasswordChange>([](PasswordChange &change) { change.reject(); });
-        window.mnuSetPassword->trigger();
+        part<QAction>(window, "mnuSetPassword")->trigger();
         QCOMPARE(ui.dialogs, dialogs);
         QCOMPARE(ui.texts(), QStringList());
         QVERIFY(comm.written.isEmpty());
@@ -95,7 +96,7 @@ private slots:
         ScriptedUi ui;
         ScriptedSerialControl comm;
         frmVeltra window(comm);
-        window.mnuSetPassword->trigger();
+        part<QAction>(window, "mnuSetPassword")->trigger();
         QVERIFY(QDir(PrgPath).rmdir(PasswordFileName));
         QCOMPARE(ui.dialogs, QStringList());
         QCOMPARE(ui.boxes.size(), 1);
@@ -115,12 +116,12 @@ private slots:
             settings.reject();
         });
         window.Form_Load();
-        QTRY_VERIFY_WITH_TIMEOUT(window.ComRead->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(window, "ComRead")->isEnabled(), 10000);
         QCOMPARE(ui.dialogs, QStringList{"ComSettings"});
         QCOMPARE(comm.written.size(), writtenWhenClosed);
-        QCOMPARE(window.StartComPort, qint16(1));
-        QCOMPARE(window.LabelSerialNo->text(), QString());
-        QVERIFY(window.PictureWait->isHidden());
+        QCOMPARE(window.startComPort(), qint16(1));
+        QCOMPARE(part<QLabel>(window, "LabelSerialNo")->text(), QString());
+        QVERIFY(part<QFrame>(window, "PictureWait")->isHidden());
         QVERIFY(!ui.busy);
     }
 
@@ -135,12 +136,12 @@ private slots:
             writtenWhenClosed = comm.written.size();
             settings.reject();
         });
-        window.mnuSettings->trigger();
+        part<QAction>(window, "mnuSettings")->trigger();
         QCOMPARE(ui.dialogs, QStringList{"ComSettings"});
         // The read after the dialog wakes the instrument; nothing answers here.
         QVERIFY(comm.written.size() > writtenWhenClosed);
         QCOMPARE(comm.written.at(writtenWhenClosed), QByteArray("@"));
-        QVERIFY(window.ComRead->isEnabled());
+        QVERIFY(part<QPushButton>(window, "ComRead")->isEnabled());
     }
 
     void realMessageBox_data()
@@ -241,7 +242,7 @@ private slots:
         frmVeltra window(comm);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.LabelSerialNo->setFocus();
+        part<QLabel>(window, "LabelSerialNo")->setFocus();
         QSet<QWidget *> reached;
         for (int i = 0; i < 40; ++i) {
             reached.insert(QApplication::focusWidget());
@@ -255,9 +256,12 @@ private slots:
             return false;
         };
         for (QWidget *control : std::initializer_list<QWidget *>{
-                 window.LabelSerialNo, window.LabelVer, window.LabelBatt, window.LabelCheckSum,
-                 window.LabelCalDate[0], window.LabelCalDate[1], window.ComRead,
-                 window.DTPicker1[0], window.CheckStatus, window.DTPicker1[1], window.ComChange})
+                 part<QLabel>(window, "LabelSerialNo"), part<QLabel>(window, "LabelVer"),
+                 part<QLabel>(window, "LabelBatt"), part<QLabel>(window, "LabelCheckSum"),
+                 part<QLabel>(window, "LabelCalDate[0]"), part<QLabel>(window, "LabelCalDate[1]"),
+                 part<QPushButton>(window, "ComRead"), part<QDateEdit>(window, "DTPicker1[0]"),
+                 part<QCheckBox>(window, "CheckStatus"), part<QDateEdit>(window, "DTPicker1[1]"),
+                 part<QPushButton>(window, "ComChange")})
             QVERIFY2(reachedOrInside(control),
                      qPrintable(control->objectName() + control->metaObject()->className()));
     }

@@ -5,6 +5,7 @@
 #include "instrumentwatch.h"
 #include "portentry.h"
 #include "testclock.h"
+#include "windowpart.h"
 #include "windowsimrig.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ void tst_MainWindowPlug::unpluggedThenPluggedIn()
     PluggedRig rig;
     QVERIFY(rig.startPlugged());
     frmVeltra &w = *rig.window;
-    const QString serialNo = w.LabelSerialNo->text();
+    const QString serialNo = part<QLabel>(w, "LabelSerialNo")->text();
     QVERIFY(!serialNo.isEmpty());
 
     QVERIFY(rig.unplug());
@@ -73,19 +74,19 @@ void tst_MainWindowPlug::unpluggedThenPluggedIn()
         QStringLiteral("Adapter unplugged (com port 1, %1)").arg(rig.linkPath);
     QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), unplugged, NoticeMsecs);
     QVERIFY(!w.link().Comm1.openState());
-    QVERIFY(!w.Frame1->isEnabled());
-    QVERIFY(!w.ComChange->isEnabled());
+    QVERIFY(!part<QGroupBox>(w, "Frame1")->isEnabled());
+    QVERIFY(!part<QPushButton>(w, "ComChange")->isEnabled());
 
     // Plugged in again: read at once, with no click and no box.
     const qsizetype commandsBefore = rig.port.sim.commands().size();
-    w.LabelSerialNo->clear();
+    part<QLabel>(w, "LabelSerialNo")->clear();
     QVERIFY(rig.plug());
     QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->currentMessage().isEmpty(), NoticeMsecs);
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelSerialNo->text(), serialNo, ReadMsecs);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(w, "LabelSerialNo")->text(), serialNo, ReadMsecs);
     QVERIFY(rig.port.sim.commands().size() > commandsBefore);
     QVERIFY(w.link().Comm1.openState());
-    QVERIFY(w.Frame1->isEnabled());
-    QVERIFY(w.ComChange->isEnabled());
+    QVERIFY(part<QGroupBox>(w, "Frame1")->isEnabled());
+    QVERIFY(part<QPushButton>(w, "ComChange")->isEnabled());
     QVERIFY(rig.ui.boxes.isEmpty());
     QCOMPARE(rig.other.received(), QList<QByteArray>());
 }
@@ -113,7 +114,7 @@ void tst_MainWindowPlug::unpluggedWhileAPollWaits()
         if (line == unplugged)
             pollingWhenShown = w.instrumentWatch().polling();
     });
-    w.mnuBenchMode->trigger();
+    part<QAction>(w, "mnuBenchMode")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(),
                               QStringLiteral("Place the next instrument"), 4 * ReadMsecs);
     QTRY_VERIFY_WITH_TIMEOUT(w.instrumentWatch().polling(), ReadMsecs);

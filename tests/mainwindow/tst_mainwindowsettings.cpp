@@ -5,6 +5,7 @@
 #include "programpaths.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
+#include "windowpart.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -80,23 +81,23 @@ private slots:
         ScriptedSerialControl comm;
         frmVeltra window(comm);
         window.setToday([] { return Today; });
-        window.DTPicker1[1]->setDate(QDate(2000, 1, 1));
+        part<QDateEdit>(window, "DTPicker1[1]")->setDate(QDate(2000, 1, 1));
         window.Form_Load();
-        window.TimerStart->stop();
+        part<QTimer>(window, "TimerStart")->stop();
 
         const ConnectionSettings l = window.link().settings();
         QCOMPARE((QList<int>{l.ComPortNo, l.BluetoothOn, l.BtPromptTimeout, l.BtReplyTimeout,
-                             window.ShowInfoPswMsg, window.ValidMonthOfCalib}),
+                             window.showInfoPswMsg(), window.validMonthOfCalib()}),
                  values);
         const QByteArray after = fileBytes(IniFileName);
         if (validMonthsAfter.isEmpty())
             QCOMPARE(after, ini);
         else
             QVERIFY2(after.contains("ValidMonthOfCalib=" + validMonthsAfter), after.constData());
-        QCOMPARE(window.DTPicker1[0]->date(), Today);
-        QCOMPARE(window.DTPicker1[0]->maximumDate(), Today);
-        QCOMPARE(window.DTPicker1[1]->maximumDate(), QDate(2029, 3, 15));
-        QCOMPARE(window.DTPicker1[1]->date(), expirationPreset);
+        QCOMPARE(part<QDateEdit>(window, "DTPicker1[0]")->date(), Today);
+        QCOMPARE(part<QDateEdit>(window, "DTPicker1[0]")->maximumDate(), Today);
+        QCOMPARE(part<QDateEdit>(window, "DTPicker1[1]")->maximumDate(), QDate(2029, 3, 15));
+        QCOMPARE(part<QDateEdit>(window, "DTPicker1[1]")->date(), expirationPreset);
         QVERIFY(ui.boxes.isEmpty());
     }
 
@@ -109,21 +110,23 @@ private slots:
         frmVeltra window(comm);
         window.Form_Load();
         // The start runs once, from the event loop, after the window could show: not yet.
-        QVERIFY(window.TimerStart->isActive());
-        QVERIFY(window.TimerStart->isSingleShot());
-        QVERIFY(window.PictureWait->isHidden());
+        QVERIFY(part<QTimer>(window, "TimerStart")->isActive());
+        QVERIFY(part<QTimer>(window, "TimerStart")->isSingleShot());
+        QVERIFY(part<QFrame>(window, "PictureWait")->isHidden());
         QVERIFY(ui.busy);
-        for (QWidget *control : std::initializer_list<QWidget *>{window.ComRead, window.ComChange})
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 part<QPushButton>(window, "ComRead"), part<QPushButton>(window, "ComChange")})
             QVERIFY(!control->isEnabled());
-        for (QMenu *menu : {window.mnuFile, window.mnuFunctions, window.mnuInf})
+        for (QMenu *menu : {part<QMenu>(window, "mnuFile"), part<QMenu>(window, "mnuFunctions"),
+                            part<QMenu>(window, "mnuInf")})
             QVERIFY(!menu->menuAction()->isEnabled());
-        QVERIFY(window.mnuOptions->menuAction()->isEnabled());
-        window.TimerStart->stop();
+        QVERIFY(part<QMenu>(window, "mnuOptions")->menuAction()->isEnabled());
+        part<QTimer>(window, "TimerStart")->stop();
 
         window.EnableMenue(true);
         QVERIFY(!ui.busy);
-        QVERIFY(window.ComRead->isEnabled());
-        QVERIFY(window.mnuFile->menuAction()->isEnabled());
+        QVERIFY(part<QPushButton>(window, "ComRead")->isEnabled());
+        QVERIFY(part<QMenu>(window, "mnuFile")->menuAction()->isEnabled());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "frmveltra.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
+#include "windowpart.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,7 +52,7 @@ private slots:
         window.show();
 
         if (fromMenu)
-            window.mnuExit->trigger();
+            part<QAction>(window, "mnuExit")->trigger();
         else
             window.close();
 

@@ -9,6 +9,7 @@
 #include "scriptedui.h"
 #include "siminstrument.h"
 #include "testclock.h"
+#include "windowpart.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -93,7 +94,8 @@ public:
 
     bool finished() const
     {
-        return window->ComRead->isEnabled() && !window->TimerStart->isActive();
+        return part<QPushButton>(*window, "ComRead")->isEnabled()
+            && !part<QTimer>(*window, "TimerStart")->isActive();
     }
 
     ScriptedUi ui;
@@ -140,18 +142,18 @@ private slots:
 
         QCOMPARE(rig.ui.texts(), QStringList());
         QCOMPARE(w.windowTitle(), QStringLiteral("Veltra K-40"));
-        QCOMPARE(w.Frame1->title(), QStringLiteral("Veltra K-40"));
-        QCOMPARE(w.LabelSerialNo->text(), QStringLiteral("12345"));
-        QCOMPARE(w.LabelVer->text(), QStringLiteral("Veltra K-40"));
-        QCOMPARE(w.LabelBatt->text(), QStringLiteral("3.7 V"));
-        QCOMPARE(w.LabelCheckSum->text(), QStringLiteral("3A7F1C"));
-        QVERIFY(w.LabelCheckSum->isEnabled());
-        QCOMPARE(w.LabelCalDate[0]->text(), QStringLiteral("1/15/24"));
-        QCOMPARE(w.LabelCalDate[1]->text(), QStringLiteral("1/15/25"));
-        QVERIFY(w.PictureWait->isHidden());
+        QCOMPARE(part<QGroupBox>(w, "Frame1")->title(), QStringLiteral("Veltra K-40"));
+        QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("12345"));
+        QCOMPARE(part<QLabel>(w, "LabelVer")->text(), QStringLiteral("Veltra K-40"));
+        QCOMPARE(part<QLabel>(w, "LabelBatt")->text(), QStringLiteral("3.7 V"));
+        QCOMPARE(part<QLabel>(w, "LabelCheckSum")->text(), QStringLiteral("3A7F1C"));
+        QVERIFY(part<QLabel>(w, "LabelCheckSum")->isEnabled());
+        QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QStringLiteral("1/15/24"));
+        QCOMPARE(part<QLabel>(w, "LabelCalDate[1]")->text(), QStringLiteral("1/15/25"));
+        QVERIFY(part<QFrame>(w, "PictureWait")->isHidden());
         QVERIFY(!rig.ui.busy);
         QCOMPARE(fileBytes(IniFileName), settingsBefore);
-        QCOMPARE(w.StartComPort, qint16(3));
+        QCOMPARE(w.startComPort(), qint16(3));
     }
 
     void readOutRowsAreLabelledByTheirCaptions()
@@ -162,9 +164,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), StartMsecs);
 
         const QList<QPair<QLabel *, QLabel *>> rows{
-            {w.PanelSerialNo, w.LabelSerialNo}, {w.PanelVer, w.LabelVer},
-            {w.PanelBatt, w.LabelBatt},         {w.PanelCheckSum, w.LabelCheckSum},
-            {w.Label1[2], w.LabelCalDate[0]},   {w.Label1[3], w.LabelCalDate[1]}};
+            {part<QLabel>(w, "PanelSerialNo"), part<QLabel>(w, "LabelSerialNo")},
+            {part<QLabel>(w, "PanelVer"), part<QLabel>(w, "LabelVer")},
+            {part<QLabel>(w, "PanelBatt"), part<QLabel>(w, "LabelBatt")},
+            {part<QLabel>(w, "PanelCheckSum"), part<QLabel>(w, "LabelCheckSum")},
+            {part<QLabel>(w, "Label1[2]"), part<QLabel>(w, "LabelCalDate[0]")},
+            {part<QLabel>(w, "Label1[3]"), part<QLabel>(w, "LabelCalDate[1]")}};
         for (const auto &[caption, value] : rows) {
             QCOMPARE(caption->buddy(), value);
             QAccessibleInterface *valueInterface = QAccessible::queryAccessibleInterface(value);
@@ -177,15 +182,16 @@ private slots:
             QVERIFY2(labelNames.contains(caption->text()), qPrintable(labelNames.join(u'|')));
             QVERIFY(value->focusPolicy() & Qt::TabFocus);
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.LabelSerialNo)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(part<QLabel>(w, "LabelSerialNo"))
+                     ->text(QAccessible::Name),
                  QStringLiteral("12345"));
 
         // The keyboard reaches the serial number from the caption row before it.
         w.activateWindow();
-        w.LabelSerialNo->setFocus();
-        QTRY_VERIFY(w.LabelSerialNo->hasFocus());
+        part<QLabel>(w, "LabelSerialNo")->setFocus();
+        QTRY_VERIFY(part<QLabel>(w, "LabelSerialNo")->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.LabelVer);
+        QCOMPARE(QApplication::focusWidget(), part<QLabel>(w, "LabelVer"));
     }
 
     void searchFindsTheInstrumentOnAnotherPort()
@@ -195,7 +201,7 @@ private slots:
         QVERIFY(rig.addSim(7, {}));
         rig.ui.answers.append(MsgResult::Yes);
         frmVeltra &w = rig.startWindow(4);
-        PanelPaints paints(w.PanelWait);
+        PanelPaints paints(part<QLabel>(w, "PanelWait"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), 3 * StartMsecs);
 
         QCOMPARE(rig.ui.boxes.size(), 1);
@@ -213,10 +219,10 @@ private slots:
                               "Search on com port 3 ...", "Search on com port 4 ...",
                               "Search on com port 5 ...", "Search on com port 6 ...",
                               "Search on com port 7 ..."}));
-        QCOMPARE(w.LabelSerialNo->text(), QStringLiteral("12345"));
+        QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("12345"));
         QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QString()), QStringLiteral("7"));
         QCOMPARE(w.link().settings().ComPortNo, qint16(7));
-        QVERIFY(w.PictureWait->isHidden());
+        QVERIFY(part<QFrame>(w, "PictureWait")->isHidden());
     }
 
     void declinedSearchReportsOneTransferError()
@@ -231,9 +237,9 @@ private slots:
         QCOMPARE(rig.ui.boxes.size(), 2);
         QCOMPARE(rig.ui.texts().count(TransferErrorV), 1);
         QVERIFY(!rig.ui.busy);
-        QVERIFY(w.mnuFile->isEnabled());
-        QCOMPARE(w.LabelSerialNo->text(), QString());
-        QCOMPARE(w.LabelCalDate[0]->text(), QString());
+        QVERIFY(part<QMenu>(w, "mnuFile")->isEnabled());
+        QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QString());
+        QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QString());
         QCOMPARE(w.link().settings().ComPortNo, qint16(3));
         QVERIFY(rig.comm->openState());
         QCOMPARE(fileBytes(IniFileName), settingsBefore);
@@ -297,7 +303,8 @@ private slots:
         frmVeltra window(comm);
         window.show();
         window.Form_Load();
-        QTRY_VERIFY_WITH_TIMEOUT(window.ComRead->isEnabled() && !window.TimerStart->isActive(),
+        QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(window, "ComRead")->isEnabled()
+                                     && !part<QTimer>(window, "TimerStart")->isActive(),
                                  StartMsecs);
 
         QCOMPARE(ui.texts(), (QStringList{QuestionFor3, TransferErrorV}));
@@ -345,29 +352,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), StartMsecs);
 
         QCOMPARE(rig.ui.texts(), QStringList());
-        QCOMPARE(w.LabelCalDate[0]->text(), calibration);
-        QCOMPARE(w.LabelCalDate[1]->text(), expiration);
+        QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), calibration);
+        QCOMPARE(part<QLabel>(w, "LabelCalDate[1]")->text(), expiration);
         for (QWidget *control : std::initializer_list<QWidget *>{
-                 w.CheckStatus, w.DTPicker1[1], w.LabelCalDate[1], w.Label1[1], w.Label1[3]})
+                 part<QCheckBox>(w, "CheckStatus"), part<QDateEdit>(w, "DTPicker1[1]"),
+                 part<QLabel>(w, "LabelCalDate[1]"), part<QLabel>(w, "Label1[1]"),
+                 part<QLabel>(w, "Label1[3]")})
             QCOMPARE(control->isVisible(), expirationRows);
-        QCOMPARE(w.ComChange->y(), changeTop);
+        QCOMPARE(part<QPushButton>(w, "ComChange")->y(), changeTop);
         // Every expiration date here has passed: it shows in red with "expired" below it.
-        QCOMPARE(w.LabelExpiry->text(), expirationRows ? QStringLiteral("expired") : QString());
-        QCOMPARE(w.LabelExpiry->isVisible(), expirationRows);
+        QCOMPARE(part<QLabel>(w, "LabelExpiry")->text(),
+                 expirationRows ? QStringLiteral("expired") : QString());
+        QCOMPARE(part<QLabel>(w, "LabelExpiry")->isVisible(), expirationRows);
         if (expirationRows)
-            QCOMPARE(w.LabelCalDate[1]->palette().color(QPalette::WindowText),
+            QCOMPARE(part<QLabel>(w, "LabelCalDate[1]")->palette().color(QPalette::WindowText),
                      frmVeltra::ExpiredText);
-        QCOMPARE(w.LabelCheckSum->text(), checksum);
-        QCOMPARE(w.LabelCheckSum->isEnabled(), !checksum.isEmpty());
-        QCOMPARE(w.PanelCheckSum->isEnabled(), !checksum.isEmpty());
+        QCOMPARE(part<QLabel>(w, "LabelCheckSum")->text(), checksum);
+        QCOMPARE(part<QLabel>(w, "LabelCheckSum")->isEnabled(), !checksum.isEmpty());
+        QCOMPARE(part<QLabel>(w, "PanelCheckSum")->isEnabled(), !checksum.isEmpty());
 
         // The box only ever shows the expiration rows of an instrument that keeps a date.
-        w.CheckStatus->setChecked(true);
-        w.CheckStatus->click();
-        QVERIFY(w.Label1[1]->isHidden());
+        part<QCheckBox>(w, "CheckStatus")->setChecked(true);
+        part<QCheckBox>(w, "CheckStatus")->click();
+        QVERIFY(part<QLabel>(w, "Label1[1]")->isHidden());
         w.CheckStatus_Click(1);
-        QCOMPARE(w.Label1[1]->isVisible(), expirationRows);
-        QCOMPARE(w.DTPicker1[1]->isVisible(), expirationRows);
+        QCOMPARE(part<QLabel>(w, "Label1[1]")->isVisible(), expirationRows);
+        QCOMPARE(part<QDateEdit>(w, "DTPicker1[1]")->isVisible(), expirationRows);
     }
 
     void failedDateReadAsksToTerminate_data()
@@ -385,8 +395,8 @@ private slots:
         QVERIFY(rig.addSim(1, {QStringLiteral("--hangup-after"), QStringLiteral("8")}));
         rig.ui.answers.append({MsgResult::Ok, answer});
         frmVeltra &w = rig.startWindow();
-        w.LabelCalDate[0]->setText(QStringLiteral("old"));
-        w.LabelCalDate[1]->setText(QStringLiteral("old"));
+        part<QLabel>(w, "LabelCalDate[0]")->setText(QStringLiteral("old"));
+        part<QLabel>(w, "LabelCalDate[1]")->setText(QStringLiteral("old"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), StartMsecs);
 
         QCOMPARE(rig.ui.boxes.size(), 2);
@@ -398,9 +408,9 @@ private slots:
         if (answer == MsgResult::No) {
             QCOMPARE(rig.endings, 0);
             QVERIFY(w.isVisible());
-            QCOMPARE(w.LabelCalDate[0]->text(), QString());
-            QCOMPARE(w.LabelCalDate[1]->text(), QString());
-            QVERIFY(w.CheckStatus->isHidden());
+            QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QString());
+            QCOMPARE(part<QLabel>(w, "LabelCalDate[1]")->text(), QString());
+            QVERIFY(part<QCheckBox>(w, "CheckStatus")->isHidden());
         } else {
             QCOMPARE(rig.endings, 1);
             QVERIFY(!rig.portOpenAtEnd);

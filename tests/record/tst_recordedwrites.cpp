@@ -13,6 +13,7 @@
 #include "recordhistory.h"
 #include "scriptedui.h"
 #include "siminstrument.h"
+#include "windowpart.h"
 #include "windowsimrig.h"
 
 #include <QApplication>
@@ -35,10 +36,10 @@ struct SimRig : WindowSimRig
     // 1 December 2026, expiring 1 December 2027, and the button.
     void write()
     {
-        window->DTPicker1[0]->setDate(QDate(2026, 12, 1));
-        window->CheckStatus->setChecked(true);
+        part<QDateEdit>(*window, "DTPicker1[0]")->setDate(QDate(2026, 12, 1));
+        part<QCheckBox>(*window, "CheckStatus")->setChecked(true);
         window->CheckStatus_Click(1);
-        window->DTPicker1[1]->setDate(QDate(2027, 12, 1));
+        part<QDateEdit>(*window, "DTPicker1[1]")->setDate(QDate(2027, 12, 1));
         window->ComChange_Click();
     }
 
@@ -118,7 +119,7 @@ void TestRecordedWrites::eachOutcomeIsRecorded()
     QFETCH(QDate, expirationReadBack);
     SimRig rig;
     QVERIFY2(rig.start(simulator), qPrintable(rig.port.sim.errorText()));
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
 
@@ -170,7 +171,7 @@ void TestRecordedWrites::unusableRecordStopsTheWriteBeforeWW()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
 
@@ -184,7 +185,7 @@ void TestRecordedWrites::unusableRecordStopsTheWriteBeforeWW()
     QFile file(recordFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
-    QVERIFY(rig.window->ComChange->isEnabled());
+    QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 }
 
 void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
@@ -202,7 +203,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
     for (const auto &[key, value] : keys)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Record"),
                                      QString::fromLatin1(key), value));
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
     QCOMPARE(rig.writesSent(), 1);

@@ -6,6 +6,7 @@
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
 #include "toolsettings.h"
+#include "windowpart.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +54,7 @@ private slots:
         ScriptedSerialControl comm;
         frmVeltra window(comm);
         window.Form_Load();
-        window.TimerStart->stop();
+        part<QTimer>(window, "TimerStart")->stop();
         const ConnectionSettings byWindow = window.link().settings();
         const ConnectionSettings byTool = toolConnectionSettings(ToolOptions());
 
