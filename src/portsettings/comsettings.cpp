@@ -171,6 +171,8 @@ void ComSettings::setPanel1(const QColor &color, const QString &caption)
     palette.setColor(QPalette::Window, color);
     Panel1->setPalette(palette);
     Panel1->setText(caption);
+    // Drawn at once: the port enumeration after "Searching available com ports" holds the thread.
+    Panel1->repaint();
 }
 
 void ComSettings::showBusy(const QString &caption)

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -123,6 +124,20 @@ struct Fixture
         if (!QTest::qWaitFor([&] { return dialog->bFormLoading == 0; }, 5000))
             qWarning("the start-up sequence did not end");
         return dialog;
+    }
+
+    // Called on the owner's thread at a frame: the exchange waits there, its reply kept back and
+    // the clock held, while `act` runs on the test's thread.
+    void holdThen(std::function<void()> act)
+    {
+        bank.repliesHeld = true;
+        clock.hold();
+        QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
+    }
+    void letGo()
+    {
+        clock.letGo();
+        bank.repliesHeld = false;
     }
 
     // Waits until the requests of what the test did have ended and their results are shown.
@@ -731,23 +746,18 @@ void TestComSettings::closingWhileProbeWaits()
     dialog->OptSpeed[0]->click();
     QVERIFY(fixture.settle());
 
-    // The reply is kept back and the clock held: the probe waits until the dialog goes.
+    // The probe waits for its reply until the dialog goes.
     fixture.bank.onSend = [&](int, const QByteArray &frame) {
         if (frame != "\n")
             return;
-        fixture.bank.repliesHeld = true;
-        fixture.clock.hold();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                if (how == "close")
-                    dialog->close();
-                else if (how == "escape")
-                    QTest::keyClick(dialog, Qt::Key_Escape);
-                else
-                    delete dialog;
-            },
-            Qt::QueuedConnection);
+        fixture.holdThen([&] {
+            if (how == "close")
+                dialog->close();
+            else if (how == "escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                delete dialog;
+        });
     };
     dialog->ComRead_Click();
     QTRY_VERIFY(dialog.isNull() || dialog->isHidden());
@@ -776,11 +786,8 @@ void TestComSettings::closingModalDialogWhileProbeWaits()
     {
         ComSettings dialog(fixture.link, fixture.owner);
         fixture.bank.onSend = [&](int, const QByteArray &frame) {
-            if (frame != "\n")
-                return;
-            fixture.bank.repliesHeld = true;
-            fixture.clock.hold();
-            QMetaObject::invokeMethod(&dialog, &QDialog::close, Qt::QueuedConnection);
+            if (frame == "\n")
+                fixture.holdThen([&] { dialog.close(); });
         };
         ModalDriver driver([&](QDialog &) {
             QTRY_VERIFY(!dialog.bFormLoading);
@@ -822,8 +829,8 @@ void TestComSettings::closingDuringSearch()
     fixture.configure(2);
     QPointer<ComSettings> dialog = fixture.open().release();
 
-    // At the first frame on that port the clock is held, so the search waits there until the
-    // dialog goes. The frames are recorded on the owner's thread and read once it is idle.
+    // At the first frame on that port the search waits until the dialog goes. The frames are
+    // recorded on the owner's thread and read once it is idle.
     QList<QPair<int, QByteArray>> frames;
     qsizetype framesAtClose = -1;
     bool closing = false;
@@ -831,17 +838,13 @@ void TestComSettings::closingDuringSearch()
         frames.append({portNo, frame});
         if (portNo != closeOnPort || std::exchange(closing, true))
             return;
-        fixture.clock.hold();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                if (how == "delete")
-                    delete dialog;
-                else
-                    dialog->close();
-                framesAtClose = frames.size();
-            },
-            Qt::QueuedConnection);
+        fixture.holdThen([&] {
+            if (how == "delete")
+                delete dialog;
+            else
+                dialog->close();
+            framesAtClose = frames.size();
+        });
     };
     dialog->ComSearch->click();
     QTRY_VERIFY(framesAtClose >= 0);
@@ -861,7 +864,7 @@ void TestComSettings::closingDuringSearch()
     }
 
     // Nothing of the search follows on the wire: the next request's frames come right after.
-    fixture.clock.letGo();
+    fixture.letGo();
     QObject asker;
     std::optional<QString> next;
     fixture.owner.request(
@@ -891,7 +894,7 @@ void TestComSettings::probeQueuedBehindPoll()
     watch.setPollSeconds(3600);
     QSignalSpy placed(&watch, &InstrumentWatch::placed);
 
-    // While the poll waits for its reply (kept back, the clock held), Read is clicked.
+    // While the poll waits for its reply, Read is clicked.
     QList<QByteArray> frames;
     bool clicked = false;
     bool pollUnderWay = false;
@@ -899,18 +902,12 @@ void TestComSettings::probeQueuedBehindPoll()
         frames.append(frame);
         if (frame != "#R\r")
             return;
-        fixture.bank.repliesHeld = true;
-        fixture.clock.hold();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                pollUnderWay = fixture.owner.busy() && watch.polling();
-                dialog->ComRead->click();
-                clicked = true;
-                fixture.clock.letGo();
-                fixture.bank.repliesHeld = false;
-            },
-            Qt::QueuedConnection);
+        fixture.holdThen([&] {
+            pollUnderWay = fixture.owner.busy() && watch.polling();
+            dialog->ComRead->click();
+            clicked = true;
+            fixture.letGo();
+        });
     };
     watch.start();
     QTRY_VERIFY(clicked);
