@@ -3,11 +3,14 @@
 // this process. Each scenario runs twice: the way the window did it before the instrument's owner
 // (the link's calls made on the window's thread, as its handlers made them) and the window
 // itself, which hands them to the owner. Scenarios: the start-up wait on a silent configured port
-// (the search declined), a search over four silent ports, and bench polls of an empty adapter
-// (the instrument watch polling on the window's thread, and through the owner) for 6 s.
+// (the search declined), a search over four silent ports, the port dialog's search over the same
+// four ports (before the owner its handler made the same calls as the start's search, so the
+// "before" figure is that one), and bench polls of an empty adapter (the instrument watch
+// polling on the window's thread, and through the owner) for 6 s.
 // Target: at most 0.25 s.
 
 #include "benchsetup.h"
+#include "comsettings.h"
 #include "connector.h"
 #include "devicewatch.h"
 #include "frmveltra.h"
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,6 +112,21 @@ double beforeOwner(bool search)
     return ticker.longest();
 }
 
+// Runs the event loop until `ended` says so, looked at every 50 ms, or the run's time limit.
+void runUntil(const std::function<bool()> &ended)
+{
+    QElapsedTimer limit;
+    limit.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (ended() || limit.hasExpired(RunLimitMsecs))
+            loop.quit();
+    });
+    check.start(50);
+    loop.exec();
+}
+
 // The window's start, to its end.
 double window(bool search)
 {
@@ -122,19 +141,32 @@ double window(bool search)
     w.setEndProgram([] {});
     const Ticker ticker;
     w.Form_Load();
-    QElapsedTimer limit;
-    limit.start();
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if ((part<QPushButton>(w, "ComRead")->isEnabled()
-             && !part<QTimer>(w, "TimerStart")->isActive())
-            || limit.hasExpired(RunLimitMsecs))
-            loop.quit();
+    runUntil([&] {
+        return part<QPushButton>(w, "ComRead")->isEnabled()
+            && !part<QTimer>(w, "TimerStart")->isActive();
     });
-    check.start(50);
-    loop.exec();
     return ticker.longest();
+}
+
+// The port dialog's "Search Veltra" from the configured port, to "Veltra not found!" and the
+// configured port opened again.
+double dialogSearch()
+{
+    Rig rig;
+    if (!rig.start(4))
+        return -1;
+    ScriptedUi ui;
+    QtSerialControl comm([] { return QList<SystemPort>(); });
+    Link link(comm);
+    InstrumentOwner owner(link);
+    link.setSettings({1, 0, 3, 5});
+    ComSettings dialog(link, owner);
+    dialog.show();
+    runUntil([&] { return dialog.bFormLoading == 0; });
+    const Ticker ticker;
+    dialog.ComSearch->click();
+    runUntil([&] { return !owner.busy() && dialog.ComSearch->isEnabled(); });
+    return ui.boxes.size() == 1 ? ticker.longest() : -1;
 }
 
 // Bench mode's polls of an adapter with no instrument on it, each waiting for three prompts.
@@ -177,13 +209,15 @@ int main(int argc, char *argv[])
 
     std::printf("Longest answer of the window's thread (a 10 ms timer), seconds; target <= 0.25\n");
     std::printf("%-44s %10s %10s\n", "scenario", "before", "after");
-    for (const bool search : {false, true}) {
-        const double before = beforeOwner(search);
-        const double after = window(search);
-        std::printf("%-44s %10.3f %10.3f\n",
-                    search ? "search over four silent ports" : "start-up wait on a silent port",
-                    before, after);
-    }
+    const double startBefore = beforeOwner(false);
+    const double startAfter = window(false);
+    std::printf("%-44s %10.3f %10.3f\n", "start-up wait on a silent port", startBefore, startAfter);
+    const double searchBefore = beforeOwner(true);
+    const double searchAfter = window(true);
+    std::printf("%-44s %10.3f %10.3f\n", "search over four silent ports", searchBefore,
+                searchAfter);
+    std::printf("%-44s %10.3f %10.3f\n", "port dialog's search over four silent ports",
+                searchBefore, dialogSearch());
     const double pollsBefore = polls(false);
     const double pollsAfter = polls(true);
     std::printf("%-44s %10.3f %10.3f\n", "bench polls of an empty adapter", pollsBefore,

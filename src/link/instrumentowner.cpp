@@ -40,6 +40,7 @@ void InstrumentOwner::startNext()
     const Request request = std::move(m_queue.front());
     m_queue.pop_front();
     m_running = true;
+    m_runningFor = request.receiver;
     m_stop = false;
     m_returned = false;
     // Only the thread an object lives on may give it away: the worker hands them back itself.
@@ -101,6 +102,21 @@ void InstrumentOwner::cancel()
 void InstrumentOwner::stop()
 {
     m_queue.clear();
+    stopRunning();
+}
+
+void InstrumentOwner::stop(const QObject *receiver)
+{
+    std::erase_if(m_queue,
+                  [receiver](const Request &queued) { return queued.receiver == receiver; });
+    if (!m_running || m_runningFor != receiver)
+        return;
+    stopRunning();
+    startNext();
+}
+
+void InstrumentOwner::stopRunning()
+{
     ++m_generation;
     if (!m_running)
         return;

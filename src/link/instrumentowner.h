@@ -16,7 +16,8 @@
 // - cancel() stops the running request within a slice (its waits end, nothing more is sent; its
 //   `done` still comes) and drops the queued ones (their `done` never comes). stop() does the
 //   same and waits until the running request has ended, its `done` dropped too: for closing the
-//   port at the end.
+//   port at the end. stop(receiver) does so only for what `receiver` asked and leaves the other
+//   requests queued: for a dialog that closes while its request runs.
 // - A parity error inside a request is asked on the owner's own thread through the decision given
 //   to setParityDecision(); the request waits for the answer, or until it is stopped (then the
 //   transfer fails).
@@ -60,6 +61,7 @@ public:
     bool busy() const { return m_running; }
     void cancel();
     void stop();
+    void stop(const QObject *receiver);
 
     // Asked on this thread when a transfer ends in a parity error; also the link's decision
     // while no request runs.
@@ -83,6 +85,8 @@ private:
     void runOnWorker(const Request &request, int generation,
                      const std::function<ParityDecision()> &decide);
     void finished(const Request &request, int generation);
+    // Ends the running request and drops its `done`; waits until the link is back.
+    void stopRunning();
     ParityDecision askParity();
 
     Link &m_link;
@@ -90,6 +94,8 @@ private:
     QObject *m_worker = nullptr;
     std::deque<Request> m_queue;
     bool m_running = false;
+    // Who asked for the running request.
+    QPointer<QObject> m_runningFor;
     // Requests of an earlier generation were stopped: their `done` is dropped.
     int m_generation = 0;
     std::atomic_bool m_stop{false};

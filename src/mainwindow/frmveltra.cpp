@@ -143,9 +143,10 @@ void frmVeltra::mnuAbout_Click()
 void frmVeltra::mnuSettings_Click()
 {
     {
-        ComSettings settings(m_link, this);
+        ComSettings settings(m_link, m_owner, this);
         ui().showDialog(settings);
     }
+    // The dialog's requests have ended with it: the link is the window's again.
     watchConfiguredPort();
     ComRead_Click();
 }

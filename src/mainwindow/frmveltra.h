@@ -62,6 +62,7 @@ public:
     ~frmVeltra() override;
 
     Link &link() { return m_link; }
+    InstrumentOwner &owner() { return m_owner; }
 
     // Locks the window for its lifetime; nested locks keep it locked until the outermost goes.
     class MenuLock

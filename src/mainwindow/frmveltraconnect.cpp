@@ -45,7 +45,7 @@ void frmVeltra::TimerStart_Timer()
     }
     StartComPort = configured.ComPortNo;
     if (configured.BluetoothOn != 0) {
-        ComSettings settings(m_link, this);
+        ComSettings settings(m_link, m_owner, this);
         ui().showDialog(settings);
         PictureWait->hide();
         m_startLock.reset();

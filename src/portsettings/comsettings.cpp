@@ -4,30 +4,56 @@
 
 #include "connector.h"
 #include "devicewatch.h"
+#include "instrumentowner.h"
 #include "settingvalue.h"
 #include "uiservices.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
 const QColor RestColor(0, 255, 0);
 const QColor BusyColor(0, 255, 255);
 
+// What came of opening the selected port.
+struct PortOpening
+{
+    // A port was open and only a closed one was to be opened: nothing was done.
+    bool leftOpen = false;
+    qint16 outcome = 0;
+    PortDiagnosis why;
+};
+
 } // namespace
 
-ComSettings::ComSettings(Link &link, QWidget *parent) : QDialog(parent), m_link(link)
+ComSettings::ComSettings(Link &link, InstrumentOwner &owner, QWidget *parent)
+    : QDialog(parent),
+      m_link(link),
+      m_owner(owner)
 {
     buildForm();
     showBusy(Panel1->text());
     auto *watch = new DeviceWatch(
-        [this] { return m_link.Comm1.devicePath(m_link.settings().ComPortNo); }, this);
+        [this] {
+            if (!m_owner.busy())
+                m_watchedPath = m_link.Comm1.devicePath(m_link.settings().ComPortNo);
+            return m_watchedPath;
+        },
+        this);
     connect(watch, &DeviceWatch::devicesChanged, this, &ComSettings::followPorts);
+}
+
+ComSettings::~ComSettings()
+{
+    m_owner.stop(this);
 }
 
 QString ComSettings::portEntryText(qint16 portNo)
@@ -57,8 +83,13 @@ void ComSettings::Form_Load()
 
 void ComSettings::TimerStart_Timer()
 {
-    const QPointer<ComSettings> self(this);
     TimerStart->stop();
+    // A request of the window (a bench poll) may still have the link: the list waits for it.
+    if (m_owner.busy()) {
+        connect(&m_owner, &InstrumentOwner::idle, this, &ComSettings::TimerStart_Timer,
+                Qt::SingleShotConnection);
+        return;
+    }
     EnableMenue(false);
     const int speedIndex = m_link.settings().BluetoothOn != 0 ? 2 : 0;
     OptSpeed[speedIndex]->setChecked(true);
@@ -67,19 +98,24 @@ void ComSettings::TimerStart_Timer()
     Panel1->setVisible(true);
     FillComPorts();
 
+    // The last entry of the configured port is selected; the port is opened when none is.
     const qint16 configured = m_link.settings().ComPortNo;
+    int configuredEntry = -1;
     for (int i = 0; i < Combo1->count(); ++i) {
-        if (Combo1->itemData(i).toInt() != configured)
-            continue;
-        Combo1->setCurrentIndex(i);
-        Combo1->repaint();
-        if (!m_link.Comm1.openState()) {
-            ReOpenComPort();
-            if (unloaded(self))
-                return;
-        }
+        if (Combo1->itemData(i).toInt() == configured)
+            configuredEntry = i;
     }
+    if (configuredEntry < 0) {
+        endStartUp();
+        return;
+    }
+    Combo1->setCurrentIndex(configuredEntry);
+    Combo1->repaint();
+    ReOpenComPort(OpenWhen::WhenClosed, [this](qint16) { endStartUp(); });
+}
 
+void ComSettings::endStartUp()
+{
     ShowSelPort();
     EnableMenue(true);
     ui().setBusyPointer(false);
@@ -102,8 +138,8 @@ void ComSettings::followPorts()
 {
     if (!m_loaded || bFormLoading)
         return;
-    // While the dialog talks to a port the list stays; it is looked at again a moment later.
-    if (!Combo1->isEnabled()) {
+    // While a request has the link the list stays; it is looked at again a moment later.
+    if (!Combo1->isEnabled() || m_owner.busy()) {
         QTimer::singleShot(DeviceWatch::SettleMsecs, this, &ComSettings::followPorts);
         return;
     }
@@ -135,7 +171,7 @@ void ComSettings::setPanel1(const QColor &color, const QString &caption)
     palette.setColor(QPalette::Window, color);
     Panel1->setPalette(palette);
     Panel1->setText(caption);
-    // The link's waits may not return to the event loop before the next caption.
+    // Drawn at once: the port enumeration after "Searching available com ports" holds the thread.
     Panel1->repaint();
 }
 
@@ -181,46 +217,67 @@ void ComSettings::showInvalidSelection()
            MsgIcon::Exclamation);
 }
 
-qint16 ComSettings::ReOpenComPort()
+void ComSettings::ReOpenComPort(OpenWhen when, const std::function<void(qint16 failed)> &then)
 {
-    const QPointer<ComSettings> self(this);
-    if (Combo1->currentIndex() < 0) {
+    const bool selected = Combo1->currentIndex() >= 0;
+    if (!selected && when == OpenWhen::Always) {
         showInvalidSelection();
-        return 0;
+        then(0);
+        return;
     }
     const qint16 portNo = selectedPortNo();
-    qint16 outcome = PortOpenFailed;
-    if (portNo >= 1) {
-        showBusy(tr("Opening com port %1...").arg(portNo));
-        outcome = Connector(m_link).open(portNo, connectionType());
-    }
-    if (unloaded(self))
-        return 0;
-    if (outcome != 0) {
-        // Behind "Show Details...": why, for a number never opened as much as for a failed one.
-        const PortDiagnosis why =
-            portNo >= 1 ? m_link.openFailure() : m_link.Comm1.diagnose(portNo);
-        msgBox(tr("Cannot open com port %1 .\nCheck other running programs or select "
-                  "available com port !")
-                   .arg(portNo),
-               MsgButtons::Ok, MsgIcon::Exclamation, ProgramTitle, MsgResult::Ok, why.text());
-        if (unloaded(self))
-            return -1;
-    }
-    ShowSelPort();
-    return outcome != 0 ? -1 : 0;
+    const qint16 type = connectionType();
+    m_owner.request(
+        this,
+        [&owner = m_owner, self = QPointer<QObject>(this), this, when, selected, portNo,
+         type](Link &link) {
+            PortOpening opening;
+            if (when == OpenWhen::WhenClosed && link.Comm1.openState()) {
+                opening.leftOpen = true;
+            } else if (!selected) {
+                // Said by the result's handler: no port to open.
+            } else if (portNo < 1) {
+                // A number that names no port is never opened; the reason is asked all the same.
+                opening.outcome = PortOpenFailed;
+                opening.why = link.Comm1.diagnose(portNo);
+            } else {
+                owner.report(
+                    self, [this, portNo] { showBusy(tr("Opening com port %1...").arg(portNo)); });
+                opening.outcome = Connector(link).open(portNo, type);
+                opening.why = link.openFailure();
+            }
+            return opening;
+        },
+        [this, selected, portNo, then](const PortOpening &opening) {
+            if (opening.leftOpen) {
+                then(0);
+                return;
+            }
+            if (!selected) {
+                showInvalidSelection();
+                then(0);
+                return;
+            }
+            if (opening.outcome != 0) {
+                // Behind "Show Details...": why, for a number never opened as much as for a
+                // failed one.
+                msgBox(tr("Cannot open com port %1 .\nCheck other running programs or select "
+                          "available com port !")
+                           .arg(portNo),
+                       MsgButtons::Ok, MsgIcon::Exclamation, ProgramTitle, MsgResult::Ok,
+                       opening.why.text());
+            }
+            ShowSelPort();
+            then(opening.outcome != 0 ? -1 : 0);
+        });
 }
 
 void ComSettings::Combo1_Click()
 {
     if (bFormLoading)
         return;
-    const QPointer<ComSettings> self(this);
     EnableMenue(false);
-    ReOpenComPort();
-    if (unloaded(self))
-        return;
-    EnableMenue(true);
+    ReOpenComPort(OpenWhen::Always, [this](qint16) { EnableMenue(true); });
 }
 
 void ComSettings::OptSpeed_Click(int Index)
@@ -232,19 +289,22 @@ void ComSettings::OptSpeed_Click(int Index)
     if (bOptBusy)
         return;
     bOptBusy = FlagTrue;
-    const QPointer<ComSettings> self(this);
     const bool standard = Index == 0;
     InitBlueTooth(standard);
+    const auto chosen = [this, Index] {
+        nSpeedIndex = qint16(Index);
+        bOptBusy = FlagFalse;
+    };
     // Back to Standard only needs the slow profile when the port was opened for Bluetooth.
     if (!standard || nSpeedIndex == 2) {
         EnableMenue(false);
-        ReOpenComPort();
-        if (unloaded(self))
-            return;
-        EnableMenue(true);
+        ReOpenComPort(OpenWhen::Always, [this, chosen](qint16) {
+            EnableMenue(true);
+            chosen();
+        });
+        return;
     }
-    nSpeedIndex = qint16(Index);
-    bOptBusy = FlagFalse;
+    chosen();
 }
 
 void ComSettings::done(int result)
@@ -252,5 +312,7 @@ void ComSettings::done(int result)
     bUnloaded = FlagTrue;
     // Closed before the start-up sequence ran: it must not open ports for a closed dialog.
     TimerStart->stop();
+    disconnect(&m_owner, &InstrumentOwner::idle, this, nullptr);
+    m_owner.stop(this);
     QDialog::done(result);
 }

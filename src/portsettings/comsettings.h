@@ -5,17 +5,21 @@
 // Contract:
 // - The dialog has no serial control of its own: it works on the link's Comm1, so choosing an
 //   entry opens that port at once, and the port stays open when the dialog closes.
-// - Opening a port and talking to the instrument process events while they wait, so the user can
-//   close the dialog in the middle of a handler. Closing sets bUnloaded; every handler checks it
-//   (and whether the dialog still exists, through a QPointer) after each such wait and then ends
-//   without touching the dialog.
+// - Every step that opens a port or talks to the instrument is a request to the window's
+//   InstrumentOwner; the handler returns at once and goes on when the result comes, the
+//   controls locked meanwhile. The dialog touches the link itself only while no request runs.
+// - Closing or destroying the dialog stops its requests at once (InstrumentOwner::stop): a
+//   request that runs ends within a slice and no result of the dialog's comes any more. A search
+//   stopped so closes the port it had reached.
 // - Only OK changes the link's connection settings and the settings file. A probe on "Standard"
 //   asks the link for the standard limits through a Link::ScopedProfile.
 // - Message boxes go through ui().
 
 #include <QDialog>
-#include <QPointer>
 
+#include <functional>
+
+class InstrumentOwner;
 class Link;
 class QComboBox;
 class QGroupBox;
@@ -28,7 +32,9 @@ class ComSettings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ComSettings(Link &link, QWidget *parent = nullptr);
+    // The link must be the owner's.
+    ComSettings(Link &link, InstrumentOwner &owner, QWidget *parent = nullptr);
+    ~ComSettings() override;
 
     // Controls. OptSpeed has no element 1.
     QLabel *Panel1 = nullptr;
@@ -45,6 +51,7 @@ public:
 
     // Form state.
     qint16 bFormLoading = 0;
+    // Set when the dialog closes.
     qint16 bUnloaded = 0;
     qint16 nSpeedIndex = 0;
     // Set while OptSpeed_Click runs, so a second click that arrives meanwhile is dropped.
@@ -55,7 +62,10 @@ public:
     void FillComPorts();
     void InitBlueTooth(bool bFlag);
     void EnableMenue(bool bFlag);
-    qint16 ReOpenComPort();
+    // Opens the selected port (with WhenClosed only when no port is open) and then calls `then`
+    // with True (-1) when that failed, False (0) otherwise.
+    enum class OpenWhen { Always, WhenClosed };
+    void ReOpenComPort(OpenWhen when, const std::function<void(qint16 failed)> &then);
 
     // Handlers.
     void Form_Load();
@@ -84,10 +94,15 @@ private:
     static void showInvalidSelection();
     qint16 selectedPortNo() const;
     qint16 connectionType() const;
-
-    // True when the dialog was closed or destroyed while the caller waited in the link.
-    static bool unloaded(const QPointer<ComSettings> &self) { return !self || self->bUnloaded; }
+    // The steps of the start-up sequence and of the actions after a request has ended.
+    void endStartUp();
+    void probeOpenPort();
+    void searchFromSelection();
+    void storeChoice();
 
     Link &m_link;
+    InstrumentOwner &m_owner;
     bool m_loaded = false;
+    // The configured port's device, as last seen while no request had the link.
+    QString m_watchedPath;
 };

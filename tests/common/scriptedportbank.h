@@ -1,15 +1,19 @@
 #pragma once
 // A scripted serial control with several numbered ports behind it, each with its own behaviour:
-// an instrument that answers "V" in the plain framing (at once or after a delay), a port where
+// an instrument that answers "V" in the plain framing, a port where
 // nothing answers, a port that is listed but refuses to open, a port that is listed but gone.
 // Records what was done to each port. (ScriptedSerialControl scripts one port's traffic in
 // detail; this one scripts which port answers.)
+// A reply arrives when the bank is asked for input, as on a real line, so it comes on whichever
+// thread waits for it. The bank is used by one thread at a time.
 
 #include "serialcontrol.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QThread>
-#include <QTimer>
+
+#include <atomic>
 #include <functional>
 
 class ScriptedPortBank final : public SerialControl
@@ -21,7 +25,6 @@ public:
     {
         Kind kind = Kind::Silent;
         QByteArray reply;
-        int replyDelayMs = 0;
         int openings = 0;
         int stateQueries = 0;
         QString openedWith; // line settings of the last opening
@@ -35,13 +38,14 @@ public:
     QMap<int, QString> conditions;
     // Runs for every frame sent, with the number of the open port.
     std::function<void(int portNo, const QByteArray &frame)> onSend;
+    // While set, replies are kept back (from any thread): an exchange waits for them.
+    std::atomic_bool repliesHeld{false};
 
-    Port &add(int portNo, Kind kind, const QByteArray &reply = {}, int replyDelayMs = 0)
+    Port &add(int portNo, Kind kind, const QByteArray &reply = {})
     {
         Port &port = ports[portNo];
         port.kind = kind;
         port.reply = reply;
-        port.replyDelayMs = replyDelayMs;
         return port;
     }
 
@@ -63,6 +67,7 @@ public:
     void setOpenState(bool open) override
     {
         m_input.clear();
+        m_pending.clear();
         if (!open) {
             m_open = 0;
             return;
@@ -87,8 +92,16 @@ public:
     }
     QList<int> presentPorts() override { return listed.isEmpty() ? ports.keys() : listed; }
 
-    int inCount() override { return int(m_input.size()); }
-    QByteArray inText() override { return std::exchange(m_input, {}); }
+    int inCount() override
+    {
+        takeDue();
+        return int(m_input.size());
+    }
+    QByteArray inText() override
+    {
+        takeDue();
+        return std::exchange(m_input, {});
+    }
     void clearInput() override { m_input.clear(); }
 
     void outText(const QByteArray &frame) override
@@ -104,14 +117,7 @@ public:
         } else if (frame.endsWith('\r')) {
             m_input += frame; // the echo
         } else if (frame == "\n") {
-            const QByteArray line = "#" + port.reply + "\r\n";
-            if (port.replyDelayMs == 0)
-                m_input += line;
-            else
-                QTimer::singleShot(port.replyDelayMs, this, [this, portNo, line] {
-                    if (m_open == portNo)
-                        m_input += line;
-                });
+            m_pending = "#" + port.reply + "\r\n";
         }
     }
     int outCount() override { return 0; }
@@ -131,13 +137,22 @@ public:
 
     bool waitForInput(int msecs) override
     {
-        // Like a real line: a silent port keeps the caller waiting.
-        if (m_input.isEmpty())
-            QThread::msleep(msecs);
+        // Like a real line: a silent port keeps the caller waiting, a reply ends the wait.
+        QElapsedTimer waited;
+        waited.start();
+        for (takeDue(); m_input.isEmpty() && !waited.hasExpired(msecs); takeDue())
+            QThread::msleep(1);
         return !m_input.isEmpty();
     }
 
 private:
+    void takeDue()
+    {
+        if (!repliesHeld)
+            m_input += std::exchange(m_pending, {});
+    }
+
+    QByteArray m_pending;
     int m_commPort = 1;
     QString m_settings;
     int m_open = 0;

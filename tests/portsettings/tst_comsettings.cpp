@@ -1,7 +1,11 @@
 // The port settings dialog against a bank of fake ports: the list, the start-up selection, the
-// connection type, probing, searching, storing, and closing the dialog while a handler waits.
+// connection type, probing, searching, storing, and closing the dialog while a request runs.
 
 #include "comsettings.h"
+#include "connector.h"
+#include "devicewatch.h"
+#include "instrumentowner.h"
+#include "instrumentwatch.h"
 #include "link.h"
 #include "modaldriver.h"
 #include "programpaths.h"
@@ -12,12 +16,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using Kind = ScriptedPortBank::Kind;
 
@@ -51,13 +59,46 @@ QString cannotOpen(int portNo)
         .arg(portNo);
 }
 
-// One program run: the ports, the link on them, the recorded boxes and a fresh program folder.
+// Four times as fast as real time, a silent port's time limits passing in a quarter of the
+// time, until held: then a wait under way never ends by itself, so a test can act in its middle
+// without racing its time limit. Held and let go from any thread.
+class HoldableClock final : public Clock
+{
+public:
+    void hold()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_heldAt = m_running.secondsSinceMidnight() - m_heldFor;
+    }
+    void letGo()
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_heldAt)
+            m_heldFor = m_running.secondsSinceMidnight() - *m_heldAt;
+        m_heldAt.reset();
+    }
+    double secondsSinceMidnight() const override
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_heldAt ? *m_heldAt : m_running.secondsSinceMidnight() - m_heldFor;
+    }
+    double realSeconds(double seconds) const override { return m_running.realSeconds(seconds); }
+
+private:
+    const TestClock m_running{36000, 4};
+    mutable QMutex m_mutex;
+    std::optional<double> m_heldAt;
+    double m_heldFor = 0;
+};
+
+// One program run: the ports, the link on them and its owner, the recorded boxes and a fresh
+// program folder.
 struct Fixture
 {
     ScriptedPortBank bank;
-    // Four times as fast: a silent port's time limits pass in a quarter of the time.
-    const TestClock clock{36000, 4};
+    HoldableClock clock;
     Link link{bank, clock};
+    InstrumentOwner owner{link};
     ScriptedUi ui;
     QTemporaryDir folder;
 
@@ -78,11 +119,31 @@ struct Fixture
     // Shows the dialog and waits for its start-up sequence to end.
     std::unique_ptr<ComSettings> open()
     {
-        auto dialog = std::make_unique<ComSettings>(link);
+        auto dialog = std::make_unique<ComSettings>(link, owner);
         dialog->show();
         if (!QTest::qWaitFor([&] { return dialog->bFormLoading == 0; }, 5000))
             qWarning("the start-up sequence did not end");
         return dialog;
+    }
+
+    // Called on the owner's thread at a frame: the exchange waits there, its reply kept back and
+    // the clock held, while `act` runs on the test's thread.
+    void holdThen(std::function<void()> act)
+    {
+        bank.repliesHeld = true;
+        clock.hold();
+        QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
+    }
+    void letGo()
+    {
+        clock.letGo();
+        bank.repliesHeld = false;
+    }
+
+    // Waits until the requests of what the test did have ended and their results are shown.
+    [[nodiscard]] bool settle()
+    {
+        return QTest::qWaitFor([&] { return !owner.busy(); }, 10000);
     }
 };
 
@@ -162,6 +223,9 @@ private slots:
     void closingWhileProbeWaits_data();
     void closingWhileProbeWaits();
     void closingModalDialogWhileProbeWaits();
+    void closingDuringSearch_data();
+    void closingDuringSearch();
+    void probeQueuedBehindPoll();
 };
 
 void TestComSettings::portList_data()
@@ -255,7 +319,7 @@ void TestComSettings::connectionTypeSwitches()
     Fixture fixture;
     ScriptedPortBank::Port &port = fixture.bank.add(3, Kind::Silent);
     fixture.configure(3, 1);
-    ComSettings dialog(fixture.link);
+    ComSettings dialog(fixture.link, fixture.owner);
     dialog.show();
     // Hidden from the first moment, before the start-up sequence has run.
     QVERIFY(dialog.ComSearch->isHidden());
@@ -269,17 +333,21 @@ void TestComSettings::connectionTypeSwitches()
 
     dialog.OptSpeed[0]->click();
     QVERIFY(!dialog.ComSearch->isHidden());
+    QVERIFY(fixture.settle());
     QCOMPARE(port.openings, 2);
     QCOMPARE(port.openedWith, QStringLiteral("9600,e,7,2"));
 
     dialog.OptSpeed[2]->click();
     QVERIFY(dialog.ComSearch->isHidden());
+    QVERIFY(fixture.settle());
     QCOMPARE(port.openings, 3);
     QCOMPARE(port.openedWith, QStringLiteral("115200,n,8,1"));
 
     dialog.OptSpeed[0]->click();
+    QVERIFY(fixture.settle());
     QCOMPARE(port.openings, 4);
     dialog.OptSpeed[0]->click();
+    QVERIFY(fixture.settle());
     QCOMPARE(port.openings, 4);
     QVERIFY(!dialog.ComSearch->isHidden());
     QVERIFY(controlsEnabled(dialog));
@@ -298,9 +366,11 @@ void TestComSettings::secondConnectionTypeClickDuringReopenIsDropped()
     const auto dialog = fixture.open();
     QCOMPARE(port.openings, 1);
 
-    // Reopening waits after closing the port; a click that arrives then must not start another.
-    QTimer::singleShot(10, dialog.get(), [&] { dialog->OptSpeed_Click(2); });
+    // The reopening is a request under way when the click returns; a second click that arrives
+    // then must not start another.
     dialog->OptSpeed[0]->click();
+    dialog->OptSpeed_Click(2);
+    QVERIFY(fixture.settle());
     QCOMPARE(port.openings, 2);
     QCOMPARE(port.openedWith, QStringLiteral("9600,e,7,2"));
     QCOMPARE(dialog->nSpeedIndex, 0);
@@ -361,8 +431,11 @@ void TestComSettings::choosingAnEntry()
         lockedDuringBox.append(!dialog->ComOK->isEnabled() && !dialog->Combo1->isEnabled()
                                && fixture.ui.busy);
     };
-    for (int portNo : chosen)
+    // The list is locked while an entry opens: the next choice comes after.
+    for (int portNo : chosen) {
         selectPort(*dialog, portNo);
+        QVERIFY(fixture.settle());
+    }
 
     QCOMPARE(fixture.ui.texts(), boxes);
     QCOMPARE(lockedDuringBox, QList<bool>(boxes.size(), true));
@@ -417,12 +490,16 @@ void TestComSettings::probe()
     if (!dialog->OptSpeed[chosenType]->isChecked())
         dialog->OptSpeed[chosenType]->click();
 
+    QVERIFY(fixture.settle());
+
+    // Asked on the owner's thread, where the link is during the probe.
     int bluetoothSeen = -99;
     fixture.bank.onSend = [&](int, const QByteArray &frame) {
         if (frame == "@")
             bluetoothSeen = fixture.link.settings().BluetoothOn;
     };
     dialog->ComRead->click();
+    QVERIFY(fixture.settle());
 
     QCOMPARE(bluetoothSeen, bluetoothDuringProbe);
     QCOMPARE(fixture.link.settings().BluetoothOn, storedBluetooth);
@@ -511,17 +588,22 @@ void TestComSettings::search()
     const auto dialog = fixture.open();
     if (chosenBefore != 0) {
         selectPort(*dialog, chosenBefore);
+        QVERIFY(fixture.settle());
         fixture.ui.boxes.clear();
     }
     QCOMPARE(dialog->Combo1->currentText(), selectedBefore);
     QCOMPARE(fixture.bank.ports.value(configured).openings, openedAtStart);
 
+    // The caption is read on the dialog's thread, after the progress reported before the frame.
     QStringList captions;
     fixture.bank.onSend = [&](int, const QByteArray &frame) {
         if (frame == "@")
-            captions.append(dialog->Panel1->text());
+            QMetaObject::invokeMethod(
+                dialog.get(), [&] { captions.append(dialog->Panel1->text()); },
+                Qt::QueuedConnection);
     };
     dialog->ComSearch->click();
+    QVERIFY(fixture.settle());
 
     QCOMPARE(fixture.ui.texts(), QStringList{box});
     QCOMPARE(fixture.ui.boxes.first().icon, icon);
@@ -572,11 +654,14 @@ void TestComSettings::okStores()
     fixture.configure(3, qint16(storedBluetooth));
     const auto dialog = fixture.open();
     selectPort(*dialog, chosenPort);
+    QVERIFY(fixture.settle());
     if (!dialog->OptSpeed[chosenType]->isChecked())
         dialog->OptSpeed[chosenType]->click();
+    QVERIFY(fixture.settle());
     const int openings = fixture.bank.totalOpenings();
 
     dialog->ComOK->click();
+    QVERIFY(fixture.settle());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(dialog->isHidden());
     QVERIFY(dialog->bUnloaded);
@@ -613,10 +698,12 @@ void TestComSettings::okRefuses()
     const auto dialog = fixture.open();
     if (chosenPort != 0) {
         selectPort(*dialog, chosenPort);
+        QVERIFY(fixture.settle());
         fixture.ui.boxes.clear();
     }
 
     dialog->ComOK->click();
+    QVERIFY(fixture.settle());
     QCOMPARE(fixture.ui.texts(), QStringList{box});
     QCOMPARE(fixture.ui.boxes.first().icon, MsgIcon::Exclamation);
     QVERIFY(dialog->isVisible());
@@ -631,7 +718,7 @@ void TestComSettings::closingBeforeStartUpOpensNothing()
     Fixture fixture;
     fixture.bank.add(3, Kind::Silent);
     fixture.configure(3);
-    ComSettings dialog(fixture.link);
+    ComSettings dialog(fixture.link, fixture.owner);
     dialog.show();
     QVERIFY(dialog.TimerStart->isActive());
 
@@ -653,15 +740,17 @@ void TestComSettings::closingWhileProbeWaits()
     QFETCH(QString, how);
 
     Fixture fixture;
-    fixture.bank.add(3, Kind::Answering, "Veltra 2 V2.1", 300);
+    fixture.bank.add(3, Kind::Answering, "Veltra 2 V2.1");
     fixture.configure(3, 1);
     QPointer<ComSettings> dialog = fixture.open().release();
     dialog->OptSpeed[0]->click();
+    QVERIFY(fixture.settle());
 
+    // The probe waits for its reply until the dialog goes.
     fixture.bank.onSend = [&](int, const QByteArray &frame) {
         if (frame != "\n")
             return;
-        QTimer::singleShot(50, [&] {
+        fixture.holdThen([&] {
             if (how == "close")
                 dialog->close();
             else if (how == "escape")
@@ -671,16 +760,16 @@ void TestComSettings::closingWhileProbeWaits()
         });
     };
     dialog->ComRead_Click();
+    QTRY_VERIFY(dialog.isNull() || dialog->isHidden());
 
+    // The probe ended with the dialog: the link is back and its profile restored.
+    QVERIFY(!fixture.owner.busy());
     QCOMPARE(fixture.link.settings().BluetoothOn, 1);
     QVERIFY(fixture.ui.boxes.isEmpty());
-    if (how == "delete") {
-        QVERIFY(dialog.isNull());
+    if (how == "delete")
         return;
-    }
-    QVERIFY(dialog->isHidden());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    // The handler ended without touching the dialog: no reply shown, controls still locked.
+    // The probe's result never reached the dialog: no reply shown, controls still locked.
     QCOMPARE(dialog->PanelRead->text(), QString());
     QVERIFY(!dialog->ComOK->isEnabled());
     QCOMPARE(fixture.link.settings().ComPortNo, 3);
@@ -690,32 +779,148 @@ void TestComSettings::closingWhileProbeWaits()
 void TestComSettings::closingModalDialogWhileProbeWaits()
 {
     Fixture fixture;
-    fixture.bank.add(3, Kind::Answering, "Veltra 2 V2.1", 300);
+    fixture.bank.add(3, Kind::Answering, "Veltra 2 V2.1");
     fixture.configure(3, 1);
-    bool probeEnded = false;
+    bool closedDuringProbe = false;
     int result = -1;
     {
-        ComSettings dialog(fixture.link);
+        ComSettings dialog(fixture.link, fixture.owner);
         fixture.bank.onSend = [&](int, const QByteArray &frame) {
             if (frame == "\n")
-                QTimer::singleShot(50, &dialog, &QDialog::close);
+                fixture.holdThen([&] { dialog.close(); });
         };
         ModalDriver driver([&](QDialog &) {
             QTRY_VERIFY(!dialog.bFormLoading);
             dialog.OptSpeed[0]->click();
+            QVERIFY(fixture.settle());
             dialog.ComRead->click();
-            probeEnded = true;
             // Closed during the probe, not by the driver afterwards.
-            QVERIFY(dialog.isHidden());
+            QTRY_VERIFY(dialog.isHidden());
+            closedDuringProbe = true;
         });
         QTimer::singleShot(10000, &dialog, [&] { dialog.done(99); });
         result = dialog.exec();
-        // exec() returns only once the handler that waited inside it has returned.
-        QVERIFY(probeEnded);
+        QVERIFY(closedDuringProbe);
     }
     QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!fixture.owner.busy());
     QCOMPARE(fixture.link.settings().BluetoothOn, 1);
     QVERIFY(fixture.ui.boxes.isEmpty());
+}
+
+void TestComSettings::closingDuringSearch_data()
+{
+    QTest::addColumn<int>("closeOnPort");
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("closed during the first try, on the open port") << 2 << "close";
+    QTest::newRow("closed during the sweep") << 4 << "close";
+    QTest::newRow("destroyed during the sweep") << 4 << "delete";
+}
+
+void TestComSettings::closingDuringSearch()
+{
+    QFETCH(int, closeOnPort);
+    QFETCH(QString, how);
+
+    Fixture fixture;
+    fixture.addPorts(
+        {{2, Kind::Silent, ""}, {4, Kind::Silent, ""}, {6, Kind::Answering, "MX70B5 V1.6"}});
+    fixture.configure(2);
+    QPointer<ComSettings> dialog = fixture.open().release();
+
+    // At the first frame on that port the search waits until the dialog goes. The frames are
+    // recorded on the owner's thread and read once it is idle.
+    QList<QPair<int, QByteArray>> frames;
+    qsizetype framesAtClose = -1;
+    bool closing = false;
+    fixture.bank.onSend = [&](int portNo, const QByteArray &frame) {
+        frames.append({portNo, frame});
+        if (portNo != closeOnPort || std::exchange(closing, true))
+            return;
+        fixture.holdThen([&] {
+            if (how == "delete")
+                delete dialog;
+            else
+                dialog->close();
+            framesAtClose = frames.size();
+        });
+    };
+    dialog->ComSearch->click();
+    QTRY_VERIFY(framesAtClose >= 0);
+
+    // The search ended when the dialog went: the port it had reached is closed, the next port
+    // never opened, nothing shown.
+    QVERIFY(!fixture.owner.busy());
+    QCOMPARE(fixture.bank.openPort(), 0);
+    QCOMPARE(fixture.bank.ports[6].openings, 0);
+    QVERIFY(fixture.ui.boxes.isEmpty());
+    if (how == "delete") {
+        QVERIFY(dialog.isNull());
+    } else {
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(fixture.link.settings().ComPortNo, 2);
+        delete dialog;
+    }
+
+    // Nothing of the search follows on the wire: the next request's frames come right after.
+    fixture.letGo();
+    QObject asker;
+    std::optional<QString> next;
+    fixture.owner.request(
+        &asker,
+        [](Link &link) {
+            Connector connector(link);
+            connector.open(6, 0);
+            return connector.probe();
+        },
+        [&](const std::optional<QString> &identity) { next = identity; });
+    QVERIFY(fixture.settle());
+    QCOMPARE(next, std::optional<QString>(QStringLiteral("MX70B5 V1.6")));
+    const QList<QPair<int, QByteArray>> probeOf6{{6, "@"}, {6, "V\r"}, {6, "\n"}};
+    QCOMPARE(frames.mid(framesAtClose), probeOf6);
+}
+
+void TestComSettings::probeQueuedBehindPoll()
+{
+    Fixture fixture;
+    fixture.bank.add(3, Kind::Answering, "MX70B5 V1.6");
+    fixture.configure(3);
+    const auto dialog = fixture.open();
+    DeviceWatch adapter([] { return QString(); });
+    InstrumentWatch watch(fixture.link, adapter);
+    watch.setOwner(&fixture.owner);
+    // One poll in this test.
+    watch.setPollSeconds(3600);
+    QSignalSpy placed(&watch, &InstrumentWatch::placed);
+
+    // While the poll waits for its reply, Read is clicked.
+    QList<QByteArray> frames;
+    bool clicked = false;
+    bool pollUnderWay = false;
+    fixture.bank.onSend = [&](int, const QByteArray &frame) {
+        frames.append(frame);
+        if (frame != "#R\r")
+            return;
+        fixture.holdThen([&] {
+            pollUnderWay = fixture.owner.busy() && watch.polling();
+            dialog->ComRead->click();
+            clicked = true;
+            fixture.letGo();
+        });
+    };
+    watch.start();
+    QTRY_VERIFY(clicked);
+    QVERIFY(pollUnderWay);
+    QVERIFY(fixture.settle());
+
+    // The probe ran after the poll's exchange, not inside it, and both got their answers.
+    const QList<QByteArray> pollThenProbe{"@", "#R\r", "\n", "@", "V\r", "\n"};
+    QCOMPARE(frames, pollThenProbe);
+    QCOMPARE(placed.count(), 1);
+    QCOMPARE(dialog->PanelRead->text(), QStringLiteral("MX70B5 V1.6"));
+    QVERIFY(fixture.ui.boxes.isEmpty());
+    QVERIFY(controlsEnabled(*dialog));
 }
 
 QTEST_MAIN(TestComSettings)

@@ -3,6 +3,7 @@
 
 #include "comsettings.h"
 #include "inifile.h"
+#include "instrumentowner.h"
 #include "link.h"
 #include "programpaths.h"
 #include "qtserialcontrol.h"
@@ -52,8 +53,9 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     // answering simulator still gives its prompt within milliseconds.
     const TestClock clock(36000, 4);
     Link link(comm, clock);
+    InstrumentOwner owner(link);
     link.setSettings({3, 0, 3, 5});
-    ComSettings dialog(link);
+    ComSettings dialog(link, owner);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.bFormLoading, qint16(0), 5000);
 
@@ -66,6 +68,7 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     QVERIFY2(comm.openState(), qPrintable(ui.texts().join("/")));
 
     dialog.ComSearch->click();
+    QTRY_VERIFY(!owner.busy());
     QCOMPARE(ui.texts(), QStringList{"Veltra found on port 7 !"});
     QCOMPARE(dialog.Combo1->currentText(), QStringLiteral("Com  7"));
     // Found by the sweep: identified; a probe shows the reply as it came (below).
@@ -75,10 +78,12 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     QCOMPARE(answering.commands(), QList<QByteArray>{"\x02V58\x03"});
 
     dialog.ComRead->click();
+    QTRY_VERIFY(!owner.busy());
     QCOMPARE(ui.boxes.size(), 1);
     QCOMPARE(dialog.PanelRead->text(), QStringLiteral("MX70B5 V1.6"));
 
     dialog.ComOK->click();
+    QTRY_VERIFY(!owner.busy());
     QVERIFY(dialog.isHidden());
     QCOMPARE(link.settings().ComPortNo, qint16(7));
     QCOMPARE(readAppSetting("ComPort", ""), QStringLiteral("7"));
