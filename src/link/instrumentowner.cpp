@@ -37,7 +37,8 @@ void InstrumentOwner::startNext()
         emit idle();
         return;
     }
-    const Request request = std::move(m_queue.front());
+    // `done` and what it holds stay on this thread: only the job goes to the worker.
+    m_current = std::move(m_queue.front());
     m_queue.pop_front();
     m_running = true;
     m_stop = false;
@@ -47,33 +48,35 @@ void InstrumentOwner::startNext()
     m_link.moveToThread(&m_thread);
     QMetaObject::invokeMethod(
         m_worker,
-        [this, request, generation = m_generation, decide = m_decide] {
-            runOnWorker(request, generation, decide);
+        [this, job = m_current.job, generation = m_generation, decide = m_decide] {
+            runOnWorker(job, generation, decide);
         },
         Qt::QueuedConnection);
 }
 
-void InstrumentOwner::runOnWorker(const Request &request, int generation,
+void InstrumentOwner::runOnWorker(const std::function<void(Link &)> &job, int generation,
                                   const std::function<ParityDecision()> &decide)
 {
     {
         const BlockingWaits blocking(m_stop);
         m_link.setParityDecision([this] { return askParity(); });
-        request.job(m_link);
+        job(m_link);
         m_link.setParityDecision(decide);
     }
     m_link.moveToThread(thread());
     m_link.Comm1.moveToThread(thread());
     m_returned = true;
     QMetaObject::invokeMethod(
-        this, [this, request, generation] { finished(request, generation); }, Qt::QueuedConnection);
+        this, [this, generation] { finished(generation); }, Qt::QueuedConnection);
 }
 
-void InstrumentOwner::finished(const Request &request, int generation)
+void InstrumentOwner::finished(int generation)
 {
     // A stopped request has been taken care of by stop().
     if (generation != m_generation)
         return;
+    // Taken out first: `done` may queue the next request.
+    const Request request = std::exchange(m_current, {});
     m_running = false;
     if (request.receiver)
         request.done();
@@ -109,6 +112,7 @@ void InstrumentOwner::stop()
     while (!m_returned)
         QThread::msleep(1);
     m_running = false;
+    m_current = {};
 }
 
 void InstrumentOwner::setParityDecision(std::function<ParityDecision()> decide)

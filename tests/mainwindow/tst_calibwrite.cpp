@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -70,6 +71,7 @@ struct SimRig : WindowSimRig
     {
         const qsizetype before = commands().size();
         window->ComChange_Click();
+        settled();
         return commands().mid(before);
     }
 
@@ -123,13 +125,15 @@ struct ScriptedRig
     {
         QCOMPARE(window.link().OpenComPort(1, 0), qint16(0));
         window.ComRead_Click();
+        QVERIFY(WindowSimRig::settled(window));
         // No password set: the gate opens without a question.
-        QCOMPARE(window.writeGate.check().step, WriteGate::Step::NoPassword);
+        QCOMPARE(window.writeGate().check().step, WriteGate::Step::NoPassword);
         window.DTPicker1[0]->setDate(QDate(2009, 1, 5));
         window.CheckStatus->setChecked(true);
         window.DTPicker1[1]->setDate(QDate(2009, 12, 31));
         ui.answers.enqueue(MsgResult::Yes);
         window.ComChange_Click();
+        QVERIFY(WindowSimRig::settled(window));
     }
 };
 
@@ -156,6 +160,7 @@ private slots:
     void oldKxFirmwareIsRefused();
     void failedCommandIsReportedAndUnlocks_data();
     void failedCommandIsReportedAndUnlocks();
+    void windowAnswersWhileTheInstrumentIsSilent();
     void readBackWordsAreComparedAsNumbers_data();
     void readBackWordsAreComparedAsNumbers();
     void anotherInstrumentIsNotWritten();
@@ -181,7 +186,7 @@ void CalibWriteTest::noticeIsShownOnTheFirstPressOnly()
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("MsgForm")});
     QCOMPARE(rig.window->ShowInfoPswMsg, qint16(0));
-    QVERIFY(rig.window->writeGate.passed());
+    QVERIFY(rig.window->writeGate().passed());
 
     rig.ui.answers.enqueue(MsgResult::Yes);
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
@@ -202,7 +207,7 @@ void CalibWriteTest::unreadablePasswordFileSendsNothing()
     QCOMPARE(rig.ui.dialogs, QStringList());
     QCOMPARE(rig.ui.boxes.size(), 1);
     QVERIFY(rig.ui.boxes[0].text.startsWith(QStringLiteral("Cannot read password file!")));
-    QVERIFY(!rig.window->writeGate.passed());
+    QVERIFY(!rig.window->writeGate().passed());
     QVERIFY(rig.window->ComChange->isEnabled());
 }
 
@@ -229,7 +234,7 @@ void CalibWriteTest::wrongPasswordSendsNothing()
     QCOMPARE(rig.press(), Commands());
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("PasswordInput")});
     QCOMPARE(rig.ui.texts(), QStringList());
-    QVERIFY(!rig.window->writeGate.passed());
+    QVERIFY(!rig.window->writeGate().passed());
     QVERIFY(rig.window->ComChange->isEnabled());
 
     // The next press asks again; after the right password no further question in this run.
@@ -270,7 +275,7 @@ void CalibWriteTest::commandsOnTheWire()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), dates}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked);
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -321,7 +326,7 @@ void CalibWriteTest::verdictOfTheReadBack()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ignore-writes")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked, expiration);
     rig.ui.answers.enqueue(answer);
 
@@ -352,7 +357,7 @@ void CalibWriteTest::expirationBeforeCalibrationIsQuestioned()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), QStringLiteral("240115 250115")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2026, 1, 5), true, QDate(2025, 6, 30));
     rig.ui.answers.enqueue(answer);
     if (written)
@@ -388,7 +393,7 @@ void CalibWriteTest::oldKxFirmwareIsRefused()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ident"), ident}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2024, 3, 1), true, QDate(2025, 3, 1));
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -474,6 +479,24 @@ void CalibWriteTest::failedCommandIsReportedAndUnlocks()
     QCOMPARE(rig.ui.texts(), boxes);
     QVERIFY(rig.window.ComChange->isEnabled());
     QVERIFY(!rig.ui.busy);
+}
+
+// The window's own events run while a write waits out a silent "WW": a thread that waited for the
+// instrument would fire its timer once at most, after the wait.
+void CalibWriteTest::windowAnswersWhileTheInstrumentIsSilent()
+{
+    ScriptedRig rig;
+    rig.instrument.answer("WR", {line("240115")});
+    int ticksWhileLocked = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &rig.window,
+            [&] { ticksWhileLocked += rig.window.locked() ? 1 : 0; });
+    ticker.start(10);
+    rig.readAndPress();
+
+    QCOMPARE(rig.ui.texts(), (QStringList{Question, transferError("WW090105"), Failure}));
+    QVERIFY2(ticksWhileLocked >= 3, qPrintable(QString::number(ticksWhileLocked)));
+    QVERIFY(rig.window.ComChange->isEnabled());
 }
 
 // The serial number changed between the read and the write: nothing is written, and no verdict

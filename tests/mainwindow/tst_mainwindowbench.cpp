@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString PlaceNext = QStringLiteral("Place the next instrument");
@@ -178,9 +180,13 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     QCOMPARE(w.LabelCalDate[0]->text(), QString());
     QVERIFY(!w.ComChange->isEnabled());
 
-    // What the window shows the moment it reports a placed instrument: read at once.
+    // What the window shows once the read that a placed instrument starts has ended.
     QStringList shownWhenPlaced;
-    QObject::connect(&w.instrumentWatch(), &InstrumentWatch::placed, &w, [&] {
+    bool placed = false;
+    QObject::connect(&w.instrumentWatch(), &InstrumentWatch::placed, &w, [&] { placed = true; });
+    QObject::connect(&w, &frmVeltra::unlocked, &w, [&] {
+        if (!std::exchange(placed, false))
+            return;
         shownWhenPlaced << w.LabelSerialNo->text() + QLatin1Char(' ') + w.LabelCalDate[0]->text()
                 + QLatin1Char(' ') + w.DTPicker1[0]->date().toString(Qt::ISODate) + QLatin1Char(' ')
                 + w.DTPicker1[1]->date().toString(Qt::ISODate);
@@ -191,6 +197,7 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     QVERIFY(w.ComChange->isEnabled());
     rig.ui.answers.enqueue(MsgResult::Yes);
     w.ComChange_Click();
+    QVERIFY(WindowSimRig::settled(w));
     QCOMPARE(rig.ui.boxes.size(), 2);
     QCOMPARE(rig.ui.boxes.at(0).text, Question);
     QCOMPARE(rig.ui.boxes.at(1).text, Success);
@@ -245,6 +252,7 @@ void tst_MainWindowBench::nothingSentWhileOff()
     QTRY_VERIFY(commandsWithoutStatus(sim.commands().mid(before)).contains("WR"));
     QCOMPARE(commandsWithoutStatus(sim.commands().mid(before)).mid(0, 5),
              QByteArrayList({"V", "Vx", "#R", "Ux", "WR"}));
+    QVERIFY(WindowSimRig::settled(w));
     QCOMPARE(w.LabelSerialNo->text(), QStringLiteral("40002"));
     QVERIFY(rig.ui.boxes.isEmpty());
 
