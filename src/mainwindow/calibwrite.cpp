@@ -99,10 +99,10 @@ void frmVeltra::WriteBoxes::writeEnded(const Outcome &outcome)
     }
 }
 
-void frmVeltra::WriteBoxes::beforeCheck(std::function<void(std::optional<QDate>)> then)
+void frmVeltra::WriteBoxes::beforeCheck(const std::function<void(std::optional<QDate>)> &then)
 {
     frmVeltra &w = m_window;
-    w.readInstrument(w.m_writeLock, [&w, then = std::move(then)] {
+    w.readInstrument(w.m_writeLock, [&w, then] {
         then(w.expirationChosen() ? std::optional<QDate>(w.DTPicker1[1]->date()) : std::nullopt);
     });
 }

@@ -6,17 +6,18 @@
 // - frmVeltra owns the Link built on the serial control and the clock it is given; neither is
 //   owned and both must outlive the window. Every time limit of the window and of the port
 //   dialog it opens is kept on that clock.
-// - Everything that waits for the instrument is a request to the InstrumentOwner, which runs
-//   it on its own thread: the start, "&Read", the write's steps and the bench polls. The window
-//   answers the user meanwhile and goes on when the result comes; a click during a request is a
-//   request queued behind it. Questions and boxes between the steps of an operation are asked
-//   on the window's thread, between its requests.
+// - The start, "&Read", the write's steps and the bench polls are requests to the
+//   InstrumentOwner, which runs them on its own thread. The window answers the user meanwhile
+//   and goes on when the result comes; a click during a request is a request queued behind it.
+//   Questions and boxes between the steps of an operation are asked on the window's thread,
+//   between its requests. The port dialog and the adapter's re-opening still use the link
+//   directly, only while no request runs.
 // - An operation holds the window's lock (lockWindow()) from its first step to its last: the
 //   window is locked with EnableMenue(false) while the lock lives and unlocked when the last
 //   step lets go of it, in every outcome. A read that an operation runs (after the start's
 //   connection, after a write) shares its lock.
-// - The rules of reading and writing live in the calibration core; the handlers turn its
-//   outcomes into the message boxes.
+// - The rules of reading live in the calibration core, those of a write in the write session
+//   (shared with veltra-calib); the handlers turn their outcomes into the message boxes.
 // - Closing the window asks "Terminate program ?". Yes closes the port and ends the process at
 //   once through the end-program function (replaceable for tests), wherever the question came
 //   from; No keeps the window and the open port.

@@ -16,7 +16,7 @@ public:
     void writeEnded(const Outcome &outcome) override;
     // The window reads the instrument and checks whatever its write did.
     bool checksAfterStop() const override { return true; }
-    void beforeCheck(std::function<void(std::optional<QDate>)> then) override;
+    void beforeCheck(const std::function<void(std::optional<QDate>)> &then) override;
     void finished(const WriteResult &result) override;
 
 private:

@@ -84,7 +84,10 @@ public:
     virtual bool checksAfterStop() const { return false; }
     // Before the check: `then` goes on, with an expiration date to compare as well when the
     // read-back holds one though none was asked for.
-    virtual void beforeCheck(std::function<void(std::optional<QDate>)> then) { then(std::nullopt); }
+    virtual void beforeCheck(const std::function<void(std::optional<QDate>)> &then)
+    {
+        then(std::nullopt);
+    }
     virtual void finished(const WriteResult &result) = 0;
 };
 
