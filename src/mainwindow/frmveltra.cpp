@@ -35,7 +35,6 @@ void endProcessNow()
 
 frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
     : QMainWindow(parent),
-      m_clock(clock),
       m_link(comm, clock),
       m_writeBoxes(std::make_unique<WriteBoxes>(*this)),
       m_writeSession(

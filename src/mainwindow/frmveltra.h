@@ -233,7 +233,6 @@ private:
     void instrumentRemoved();
     void noteVerifiedWrite(const QString &serialNo, const QTime &at);
 
-    const Clock &m_clock;
     Link m_link;
     // Goes before the link: a request that runs is stopped before the link goes away.
     InstrumentOwner m_owner{m_link};
