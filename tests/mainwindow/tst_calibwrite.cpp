@@ -114,11 +114,7 @@ struct ScriptedRig
     ScriptedRig()
     {
         setProgramPaths(folder.path());
-        instrument.answer("V", {line("Veltra K-40 V1.610")});
-        instrument.answer("Vx", {line("K-40 1.610 CRC 3A7F1C")});
-        instrument.answer("#R", {line("12345")});
-        instrument.answer("Ux", {line("37 0")});
-        instrument.answer("t", {line("0")});
+        instrument.answerAsK40();
     }
 
     void readAndPress()

@@ -71,11 +71,7 @@ struct Rig
     {
         setProgramPaths(folder.path());
         link.InitDeviceTables();
-        instrument.answer("V", {line("Veltra K-40 V1.610")});
-        instrument.answer("Vx", {line("K-40 1.610 CRC 3A7F1C")});
-        instrument.answer("#R", {line("12345")});
-        instrument.answer("Ux", {line("37 0")});
-        instrument.answer("t", {line("0")});
+        instrument.answerAsK40();
         instrument.answer("WW240301 250301", {line("")});
         instrument.answer("EW1", {line("")});
         InstrumentRunner run;
