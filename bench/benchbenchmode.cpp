@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -125,31 +126,50 @@ int main(int argc, char *argv[])
     QElapsedTimer readTimer;
     readTimer.start();
     window.ComRead_Click();
+    {
+        QEventLoop read;
+        QObject::connect(&window, &frmVeltra::unlocked, &read, &QEventLoop::quit);
+        read.exec();
+    }
     const double readSeconds = seconds(readTimer);
 
     QList<Instrument> instruments(Instruments);
     // The user at the bench: as soon as an instrument shows, "&Change Calib Date...", the
     // question's Yes and the result's OK (the information about passwords once, before the first).
-    QObject::connect(
-        &window.instrumentWatch(), &InstrumentWatch::placed, &window, [&](const QString &serialNo) {
-            const int index = int(serialNo.toInt() - 50001);
-            if (index < 0 || index >= Instruments
-                || part<QLabel>(window, "LabelSerialNo")->text() != serialNo)
-                return;
-            instruments[index].shown = seconds(simClock);
-            QTimer::singleShot(0, &window, [&, index] {
-                if (index == 0)
-                    ui.answerDialog<MsgForm>([](MsgForm &notice) { notice.reject(); });
-                const qsizetype boxes = ui.boxes.size();
-                const qsizetype dialogs = ui.dialogs.size();
-                ui.answers.enqueue(MsgResult::Yes);
-                window.ComChange_Click();
-                instruments[index].actions =
-                    1 + int(ui.boxes.size() - boxes + ui.dialogs.size() - dialogs);
-                instruments[index].verified =
-                    window.statusBar()->currentMessage().startsWith(QStringLiteral("Done: serial"));
-            });
+    // The window reads a placed instrument as a request, and writes as requests too: each step is
+    // over when the window lets go of its lock.
+    int placedIndex = -1;
+    int writingIndex = -1;
+    qsizetype boxesBefore = 0;
+    qsizetype dialogsBefore = 0;
+    QObject::connect(&window.instrumentWatch(), &InstrumentWatch::placed, &window,
+                     [&](const QString &serialNo) {
+                         const int index = int(serialNo.toInt() - 50001);
+                         if (index >= 0 && index < Instruments)
+                             placedIndex = index;
+                     });
+    QObject::connect(&window, &frmVeltra::unlocked, &window, [&] {
+        if (const int index = std::exchange(writingIndex, -1); index >= 0) {
+            instruments[index].actions =
+                1 + int(ui.boxes.size() - boxesBefore + ui.dialogs.size() - dialogsBefore);
+            instruments[index].verified =
+                window.statusBar()->currentMessage().startsWith(QStringLiteral("Done: serial"));
+            return;
+        }
+        const int index = std::exchange(placedIndex, -1);
+        if (index < 0 || part<QLabel>(window, "LabelSerialNo")->text() != QString::number(50001 + index))
+            return;
+        instruments[index].shown = seconds(simClock);
+        QTimer::singleShot(0, &window, [&, index] {
+            if (index == 0)
+                ui.answerDialog<MsgForm>([](MsgForm &notice) { notice.reject(); });
+            boxesBefore = ui.boxes.size();
+            dialogsBefore = ui.dialogs.size();
+            writingIndex = index;
+            ui.answers.enqueue(MsgResult::Yes);
+            window.ComChange_Click();
         });
+    });
 
     // The two minutes of polling an unchanged adapter.
     const double lastPlaced = placedAt(Instruments - 1);

@@ -5,11 +5,13 @@
 // itself, which hands them to the owner. Scenarios: the start-up wait on a silent configured port
 // (the search declined), a search over four silent ports, the port dialog's search over the same
 // four ports (before the owner its handler made the same calls as the start's search, so the
-// "before" figure is that one), and bench polls of an empty adapter (the instrument watch
-// polling on the window's thread, and through the owner) for 6 s.
+// "before" figure is that one), bench polls of an empty adapter (the instrument watch polling on
+// the window's thread, and through the owner) for 6 s, and a write of the calibration date to an
+// instrument that has gone silent.
 // Target: at most 0.25 s.
 
 #include "benchsetup.h"
+#include "calibrationwrite.h"
 #include "comsettings.h"
 #include "connector.h"
 #include "devicewatch.h"
@@ -88,6 +90,23 @@ struct Rig
             sims.push_back(std::move(sim));
         }
         return true;
+    }
+};
+
+// One silent simulator as COM1, its port open on a link of this thread.
+struct SilentPort
+{
+    Rig rig;
+    std::optional<QtSerialControl> comm;
+    std::optional<Link> link;
+
+    bool open()
+    {
+        if (!rig.start(1))
+            return false;
+        comm.emplace([] { return QList<SystemPort>(); });
+        link.emplace(*comm);
+        return link->OpenComPort(1, 0) == 0;
     }
 };
 
@@ -172,13 +191,10 @@ double dialogSearch()
 // Bench mode's polls of an adapter with no instrument on it, each waiting for three prompts.
 double polls(bool throughOwner)
 {
-    Rig rig;
-    if (!rig.start(1))
+    SilentPort port;
+    if (!port.open())
         return -1;
-    QtSerialControl comm([] { return QList<SystemPort>(); });
-    Link link(comm);
-    if (link.OpenComPort(1, 0) != 0)
-        return -1;
+    Link &link = *port.link;
     DeviceWatch adapter([] { return QString(); });
     InstrumentWatch watch(link, adapter);
     std::optional<InstrumentOwner> owner;
@@ -197,6 +213,46 @@ double polls(bool throughOwner)
     if (owner)
         owner->stop();
     return longest;
+}
+
+// A write on a silent instrument ("#R" finds no one), its steps made on the window's thread.
+double writeBefore()
+{
+    SilentPort port;
+    if (!port.open())
+        return -1;
+    CalibrationCore core(*port.link);
+    const Ticker ticker;
+    CalibrationWrite write(core, {QDate::currentDate(), std::nullopt});
+    write.run(QString());
+    QEventLoop loop;
+    QTimer::singleShot(3 * TickMsecs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ticker.longest();
+}
+
+// The window's write on a silent instrument, from "&Change Calib Date..." to its last box: the
+// question's Yes, then the boxes of the failed "#R", the failed read and the failed check.
+double writeWindow()
+{
+    Rig rig;
+    if (!rig.start(1))
+        return -1;
+    ScriptedUi ui;
+    ui.answers.enqueue(MsgResult::Yes);
+    QtSerialControl comm([] { return QList<SystemPort>(); });
+    frmVeltra w(comm);
+    w.setEndProgram([] {});
+    w.ShowInfoPswMsg = 0;
+    if (w.link().OpenComPort(1, 0) != 0)
+        return -1;
+    const Ticker ticker;
+    QEventLoop loop;
+    QObject::connect(&w, &frmVeltra::unlocked, &loop, &QEventLoop::quit);
+    QTimer::singleShot(RunLimitMsecs, &loop, &QEventLoop::quit);
+    w.ComChange_Click();
+    loop.exec();
+    return ticker.longest();
 }
 
 } // namespace
@@ -222,5 +278,9 @@ int main(int argc, char *argv[])
     const double pollsAfter = polls(true);
     std::printf("%-44s %10.3f %10.3f\n", "bench polls of an empty adapter", pollsBefore,
                 pollsAfter);
+    const double writeOnWindowThread = writeBefore();
+    const double writeThroughOwner = writeWindow();
+    std::printf("%-44s %10.3f %10.3f\n", "a write on a silent instrument", writeOnWindowThread,
+                writeThroughOwner);
     return 0;
 }

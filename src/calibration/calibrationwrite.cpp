@@ -2,6 +2,7 @@
 
 #include "datetext.h"
 #include "link.h"
+#include "serialnumber.h"
 #include "settingvalue.h"
 
 #include <QCoreApplication>
@@ -52,13 +53,13 @@ Outcome CalibrationWrite::checkIdentity(const QString &serialRead)
     const Outcome asked = m_core.transfer(QStringLiteral("#R"));
     if (!asked.done())
         return note(asked);
-    const QString serialNow = trimSpaces(m_core.link().responseText());
-    if (serialNow != serialRead)
+    const QString serialNow = serialNumber(m_core.link().responseText());
+    if (!sameSerial(serialNow, serialRead))
         return note(Outcome::changed(serialRead, serialNow));
     return {};
 }
 
-Outcome CalibrationWrite::writeDates()
+Outcome CalibrationWrite::readHeld()
 {
     DateWords held;
     const Outcome opened = m_core.readDates(held);
@@ -76,16 +77,35 @@ Outcome CalibrationWrite::writeDates()
         command += QStringLiteral(" ") + instrumentDateText(expiration);
     }
     m_report.command = command;
+    return {};
+}
+
+Outcome CalibrationWrite::announce()
+{
     if (m_observer && !m_observer->aboutToWrite(m_report))
         return note(Outcome::refused(Outcome::Kind::NotRecorded));
+    return {};
+}
 
-    Outcome sent = m_core.transfer(command);
+Outcome CalibrationWrite::sendDates()
+{
+    Outcome sent = m_core.transfer(m_report.command);
     if (sent.done())
         sent = m_core.transfer(QStringLiteral("EW1"));
     if (!sent.done())
         return note(sent);
     m_report.written = true;
     return {};
+}
+
+Outcome CalibrationWrite::writeDates()
+{
+    Outcome outcome = readHeld();
+    if (outcome.done())
+        outcome = announce();
+    if (outcome.done())
+        outcome = sendDates();
+    return outcome;
 }
 
 Outcome CalibrationWrite::verify(const std::optional<QDate> &alsoWhenHeld)
@@ -102,9 +122,7 @@ Outcome CalibrationWrite::verify(const std::optional<QDate> &alsoWhenHeld)
             good = good && wordHoldsDate(readBack.expiration, *alsoWhenHeld);
         m_report.verified = good;
     }
-    note(checked);
-    end();
-    return checked;
+    return note(checked);
 }
 
 Outcome CalibrationWrite::run(const QString &serialRead)
@@ -116,6 +134,7 @@ Outcome CalibrationWrite::run(const QString &serialRead)
         outcome = writeDates();
     if (outcome.done())
         outcome = verify();
+    end();
     return outcome;
 }
 

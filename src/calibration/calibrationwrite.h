@@ -2,16 +2,20 @@
 // One write of the calibration dates, step by step:
 //   checkFirmware()  no wire: old KX firmware is refused
 //   checkIdentity()  "#R": the instrument on the adapter is still the one that was read
-//   writeDates()     "WR" (does it keep an expiration date?), "WW" with one or two dates, "EW1"
+//   writeDates()     readHeld(): "WR" (does it keep an expiration date?) and the command;
+//                    announce(): the observer hears of it, no wire;
+//                    sendDates(): "WW" with one or two dates, "EW1"
 //   verify()         "WR" again and the verdict: does the instrument hold the dates asked?
-// run() does them all in order and stops at the first that is not done. The window runs them
-// itself, because it asks the user between them and reads the instrument again before verify().
+//   end()            the observer hears of the whole report
+// run() does them all in order and stops at the first that is not done. A write session
+// (writesession.h) runs them one by one, the steps on the wire as requests of the instrument's
+// owner and the observer's on its own thread, and asks the user between them.
 //
-// The observer hears of the write twice: right before the first "WW" (the dates held and the
-// command; when it answers false, nothing is written and the outcome is NotRecorded), and once
-// when the write ends, with the whole report: after the verdict, or, when
-// verify() never runs, as the write goes away. A step that is not done is kept as the report's
-// outcome (the first one only); later steps may still run.
+// The observer hears of the write twice: in announce(), right before the first "WW" (the dates
+// held and the command; when it answers false, nothing is written and the outcome is
+// NotRecorded), and once when the write ends, with the whole report: in end(), or as the write
+// goes away. A step that is not done is kept as the report's outcome (the first one only);
+// later steps may still run.
 
 #include "calibrationcore.h"
 
@@ -70,18 +74,22 @@ public:
     // serialRead: the serial number shown since the last read.
     Outcome checkIdentity(const QString &serialRead);
     Outcome writeDates();
+    Outcome readHeld();
+    Outcome announce();
+    Outcome sendDates();
     // Compares the read-back with the dates asked. alsoWhenHeld: an expiration date to compare
     // as well when the read-back holds a number there, though none was asked for.
     Outcome verify(const std::optional<QDate> &alsoWhenHeld = std::nullopt);
 
-    // All steps in order (no question); the report tells the rest.
+    // All steps in order (no question) and end(); the report tells the rest.
     Outcome run(const QString &serialRead);
+    // Tells the observer the write has ended; once, later calls do nothing.
+    void end();
 
     const WriteReport &report() const { return m_report; }
 
 private:
     Outcome note(const Outcome &outcome);
-    void end();
 
     CalibrationCore &m_core;
     WriteObserver *m_observer;

@@ -3,6 +3,8 @@
 // protocol's time limits were designed around. Injected so tests can put midnight where they
 // need it.
 
+#include <QTime>
+
 constexpr double SecondsPerDay = 86400;
 
 class Clock
@@ -13,6 +15,8 @@ public:
     // Real seconds until this clock has advanced by `seconds`: what a wait sets its timer to.
     // The wall clock runs at real speed; a test's clock may not.
     virtual double realSeconds(double seconds) const { return seconds; }
+    // The time of day on this clock, to the millisecond: what a stamp shown to a person reads.
+    QTime timeOfDay() const;
 };
 
 class SystemClock final : public Clock

@@ -37,10 +37,10 @@ void InstrumentOwner::startNext()
         emit idle();
         return;
     }
-    const Request request = std::move(m_queue.front());
+    // `done` and what it holds stay on this thread: only the job goes to the worker.
+    m_current = std::move(m_queue.front());
     m_queue.pop_front();
     m_running = true;
-    m_runningFor = request.receiver;
     m_stop = false;
     m_returned = false;
     // Only the thread an object lives on may give it away: the worker hands them back itself.
@@ -48,33 +48,35 @@ void InstrumentOwner::startNext()
     m_link.moveToThread(&m_thread);
     QMetaObject::invokeMethod(
         m_worker,
-        [this, request, generation = m_generation, decide = m_decide] {
-            runOnWorker(request, generation, decide);
+        [this, job = m_current.job, generation = m_generation, decide = m_decide] {
+            runOnWorker(job, generation, decide);
         },
         Qt::QueuedConnection);
 }
 
-void InstrumentOwner::runOnWorker(const Request &request, int generation,
+void InstrumentOwner::runOnWorker(const std::function<void(Link &)> &job, int generation,
                                   const std::function<ParityDecision()> &decide)
 {
     {
         const BlockingWaits blocking(m_stop);
         m_link.setParityDecision([this] { return askParity(); });
-        request.job(m_link);
+        job(m_link);
         m_link.setParityDecision(decide);
     }
     m_link.moveToThread(thread());
     m_link.Comm1.moveToThread(thread());
     m_returned = true;
     QMetaObject::invokeMethod(
-        this, [this, request, generation] { finished(request, generation); }, Qt::QueuedConnection);
+        this, [this, generation] { finished(generation); }, Qt::QueuedConnection);
 }
 
-void InstrumentOwner::finished(const Request &request, int generation)
+void InstrumentOwner::finished(int generation)
 {
     // A stopped request has been taken care of by stop().
     if (generation != m_generation)
         return;
+    // Taken out first: `done` may queue the next request.
+    const Request request = std::exchange(m_current, {});
     m_running = false;
     if (request.receiver)
         request.done();
@@ -109,7 +111,7 @@ void InstrumentOwner::stop(const QObject *receiver)
 {
     std::erase_if(m_queue,
                   [receiver](const Request &queued) { return queued.receiver == receiver; });
-    if (!m_running || m_runningFor != receiver)
+    if (!m_running || m_current.receiver != receiver)
         return;
     stopRunning();
     startNext();
@@ -125,6 +127,7 @@ void InstrumentOwner::stopRunning()
     while (!m_returned)
         QThread::msleep(1);
     m_running = false;
+    m_current = {};
 }
 
 void InstrumentOwner::setParityDecision(std::function<ParityDecision()> decide)

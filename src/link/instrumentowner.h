@@ -81,10 +81,10 @@ private:
 
     void enqueue(QObject *receiver, std::function<void(Link &)> job, std::function<void()> done);
     void startNext();
-    // On the owner's thread: runs the request and hands the link back.
-    void runOnWorker(const Request &request, int generation,
+    // On the owner's thread: runs the request's job and hands the link back.
+    void runOnWorker(const std::function<void(Link &)> &job, int generation,
                      const std::function<ParityDecision()> &decide);
-    void finished(const Request &request, int generation);
+    void finished(int generation);
     // Ends the running request and drops its `done`; waits until the link is back.
     void stopRunning();
     ParityDecision askParity();
@@ -93,9 +93,9 @@ private:
     QThread m_thread;
     QObject *m_worker = nullptr;
     std::deque<Request> m_queue;
+    // The running request; its `done` is destroyed on this thread, never the worker's.
+    Request m_current;
     bool m_running = false;
-    // Who asked for the running request.
-    QPointer<QObject> m_runningFor;
     // Requests of an earlier generation were stopped: their `done` is dropped.
     int m_generation = 0;
     std::atomic_bool m_stop{false};

@@ -24,6 +24,11 @@ double SystemClock::secondsSinceMidnight() const
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + fraction;
 }
 
+QTime Clock::timeOfDay() const
+{
+    return QTime::fromMSecsSinceStartOfDay(int(secondsSinceMidnight() * 1000));
+}
+
 const SystemClock &SystemClock::instance()
 {
     static const SystemClock clock;

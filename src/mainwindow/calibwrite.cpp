@@ -1,20 +1,19 @@
-// Writing the calibration date: the once-per-run password gate, then the core's write steps with
-// the question before them, the read that follows and the verdict as message boxes.
+// Writing the calibration date: the window's questions and boxes around the write session, which
+// runs the password gate, the steps on the wire, the check and the record.
 
-#include "frmveltra.h"
+#include "writeboxes.h"
 
-#include "calibrationwrite.h"
 #include "linkmessages.h"
 #include "msgform.h"
 #include "passwordfilebox.h"
 #include "passwordinput.h"
 #include "programpaths.h"
 #include "uiservices.h"
-#include "writerecorder.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QLabel>
+
+#include <utility>
 
 bool frmVeltra::expirationChosen() const
 {
@@ -31,103 +30,58 @@ DateRequest frmVeltra::askedDates() const
 
 void frmVeltra::ComChange_Click()
 {
-    const RecordSettings recordSettings = RecordSettings::fromSettingsFile(IniFileName);
     if (expiresBeforeCalibration(askedDates())
         && msgBox(
                tr("%1 Write these dates anyway?").arg(expiresBeforeCalibrationText(askedDates())),
                MsgButtons::YesNo, MsgIcon::Exclamation, ProgramTitle, MsgResult::No)
             != MsgResult::Yes)
         return;
-    const WriteGate::Check gate = writeGate.check();
-    switch (gate.step) {
-    case WriteGate::Step::FileError:
-        passwordFileOk(gate.file);
-        return;
-    case WriteGate::Step::NoPassword:
-        if (ShowInfoPswMsg == 1) {
-            MsgForm notice(this);
-            ui().showDialog(notice);
-            ShowInfoPswMsg = 0;
-        }
-        break;
-    case WriteGate::Step::AskPassword: {
-        PasswordInput input(this);
-        ui().showDialog(input);
-        if (!writeGate.answer(input.password())) {
-            // Kept in the record without a word, as the refusal itself.
-            WriteRecorder(m_core, RecordSource::Window, recordSettings)
-                .refusePassword(askedDates());
-            return;
-        }
-        break;
-    }
-    case WriteGate::Step::Passed:
-        break;
-    }
-
-    const MenuLock lock(*this);
     // The expiration date the user asked for must come back too, even when the read that follows
     // finds no expiration date and hides its controls.
-    WriteRecorder recorder(m_core, RecordSource::Window, recordSettings);
-    CalibrationWrite write(m_core, askedDates(), &recorder);
-
-    // Another instrument on the adapter: nothing was written, and a verdict would be about an
-    // instrument the read-out does not show. Without its entry in the record nothing was written
-    // either.
-    const Outcome::Kind written = SetCalibDate(write).kind;
-    if (written == Outcome::Kind::NotRecorded) {
-        msgBox(tr("%1\n\nNothing was written to the instrument.").arg(recorder.errorText()),
-               MsgButtons::Ok, MsgIcon::Stop);
-        return;
-    }
-    if (written == Outcome::Kind::InstrumentChanged)
-        return;
-    ComRead_Click();
-
-    const std::optional<QDate> offered =
-        expirationChosen() ? std::optional<QDate>(DTPicker1[1]->date()) : std::nullopt;
-    const Outcome checked = write.verify(offered);
-    if (!checked.done()) {
-        ShowTransferError(m_link, checked.command);
-        return;
-    }
-    labelWrite(recorder);
-    // The box keeps its words; the entry's certificate number is behind "Show Details...".
-    const QString certificate = recorder.certificate().isEmpty()
-        ? QString()
-        : tr("Certificate No. %1").arg(recorder.certificate());
-    if (write.report().verified.value_or(false)) {
-        msgBox(tr("Check date successful written!"), MsgButtons::Ok, MsgIcon::Information,
-               ProgramTitle, MsgResult::Ok, certificate);
-        if (write.report().written)
-            noteVerifiedWrite(m_link.instrument().SerialNo);
-    } else {
-        msgBox(tr("Write check date failed!"), MsgButtons::Ok, MsgIcon::Stop, ProgramTitle,
-               MsgResult::Ok, certificate);
-    }
-    if (!recorder.errorText().isEmpty())
-        msgBox(tr("The outcome of this write could not be kept in the calibration record."
-                  "\n\n%1")
-                   .arg(recorder.errorText()),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+    WriteOrder order;
+    order.asked = askedDates();
+    order.serialShown = m_shown.serialNo;
+    order.record = RecordSettings::fromSettingsFile(IniFileName);
+    m_writeSession.start(*m_writeBoxes, order);
 }
 
-Outcome frmVeltra::SetCalibDate(CalibrationWrite &write)
+bool frmVeltra::SetCalibDate()
 {
-    const MenuLock lock(*this);
-    if (msgBox(tr("Calibration date will be set now.\n\nYou are sure?"), MsgButtons::YesNoCancel,
-               MsgIcon::Question, ProgramTitle, MsgResult::Yes)
-        != MsgResult::Yes) {
-        write.decline();
-        return write.report().outcome;
-    }
+    // Locked from here to the verdict, across the requests of the write, its read and its check.
+    m_writeLock = lockWindow();
+    return msgBox(tr("Calibration date will be set now.\n\nYou are sure?"), MsgButtons::YesNoCancel,
+                  MsgIcon::Question, ProgramTitle, MsgResult::Yes)
+        == MsgResult::Yes;
+}
 
-    Outcome outcome = write.checkFirmware();
-    if (outcome.done())
-        outcome = write.checkIdentity(LabelSerialNo->text());
-    if (outcome.done())
-        outcome = write.writeDates();
+void frmVeltra::WriteBoxes::passwordFileError(const PasswordFileResult &file)
+{
+    passwordFileOk(file);
+}
 
+void frmVeltra::WriteBoxes::noPassword()
+{
+    if (m_window.ShowInfoPswMsg != 1)
+        return;
+    MsgForm notice(&m_window);
+    ui().showDialog(notice);
+    m_window.ShowInfoPswMsg = 0;
+}
+
+std::optional<QString> frmVeltra::WriteBoxes::askPassword()
+{
+    PasswordInput input(&m_window);
+    ui().showDialog(input);
+    return input.password();
+}
+
+bool frmVeltra::WriteBoxes::confirmWrite()
+{
+    return m_window.SetCalibDate();
+}
+
+void frmVeltra::WriteBoxes::writeEnded(const Outcome &outcome)
+{
     switch (outcome.kind) {
     case Outcome::Kind::FirmwareTooOld:
         msgBox(FirmwareTooOldText, MsgButtons::Ok, MsgIcon::Information);
@@ -136,12 +90,68 @@ Outcome frmVeltra::SetCalibDate(CalibrationWrite &write)
         msgBox(instrumentChangedText(outcome), MsgButtons::Ok, MsgIcon::Stop);
         break;
     case Outcome::Kind::CommandFailed:
-        ShowTransferError(m_link, outcome.command);
+        ShowTransferError(m_window.m_link, outcome.command);
         break;
     case Outcome::Kind::Done:
     case Outcome::Kind::Declined:
-    case Outcome::Kind::NotRecorded: // the caller says why
+    case Outcome::Kind::NotRecorded: // the verdict says why
         break;
     }
-    return outcome;
+}
+
+void frmVeltra::WriteBoxes::beforeCheck(const std::function<void(std::optional<QDate>)> &then)
+{
+    frmVeltra &w = m_window;
+    w.readInstrument(w.m_writeLock, [&w, then] {
+        then(w.expirationChosen() ? std::optional<QDate>(w.DTPicker1[1]->date()) : std::nullopt);
+    });
+}
+
+void frmVeltra::WriteBoxes::finished(const WriteResult &result)
+{
+    m_window.writeFinished(result);
+}
+
+void frmVeltra::writeFinished(const WriteResult &result)
+{
+    // Unlocked when the last box of the write has gone.
+    const WindowLock lock = std::exchange(m_writeLock, {});
+    switch (result.end) {
+    case WriteResult::End::PasswordFile:
+    case WriteResult::End::WrongPassword: // kept in the record without a word, as the refusal
+        return;
+    case WriteResult::End::Stopped:
+        // Another instrument on the adapter: nothing was written, and a verdict would be about
+        // an instrument the read-out does not show. Without its entry in the record nothing was
+        // written either.
+        if (result.written.kind == Outcome::Kind::NotRecorded)
+            msgBox(tr("%1\n\nNothing was written to the instrument.").arg(result.recordError),
+                   MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    case WriteResult::End::Checked:
+        break;
+    }
+    if (!result.checked.done()) {
+        ShowTransferError(m_link, result.checked.command);
+        return;
+    }
+    labelWrite(result.entry, result.recordError);
+    // The box keeps its words; the entry's certificate number is behind "Show Details...".
+    const QString certificate = result.entry.certificate.isEmpty()
+        ? QString()
+        : tr("Certificate No. %1").arg(result.entry.certificate);
+    if (result.verified()) {
+        msgBox(tr("Check date successful written!"), MsgButtons::Ok, MsgIcon::Information,
+               ProgramTitle, MsgResult::Ok, certificate);
+        if (result.report.written)
+            noteVerifiedWrite(result.entry.serial, result.endedAt);
+    } else {
+        msgBox(tr("Write check date failed!"), MsgButtons::Ok, MsgIcon::Stop, ProgramTitle,
+               MsgResult::Ok, certificate);
+    }
+    if (!result.recordError.isEmpty())
+        msgBox(tr("The outcome of this write could not be kept in the calibration record."
+                  "\n\n%1")
+                   .arg(result.recordError),
+               MsgButtons::Ok, MsgIcon::Exclamation);
 }

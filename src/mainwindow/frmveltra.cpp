@@ -10,6 +10,7 @@
 #include "passwordinput.h"
 #include "passwordstore.h"
 #include "uiservices.h"
+#include "writeboxes.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -34,8 +35,13 @@ void endProcessNow()
 
 frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
     : QMainWindow(parent),
-      m_clock(clock),
       m_link(comm, clock),
+      m_writeBoxes(std::make_unique<WriteBoxes>(*this)),
+      m_writeSession(
+          m_core, RecordSource::Window, clock,
+          [this](std::function<Outcome(Link &)> job, std::function<void(const Outcome &)> done) {
+              m_owner.request(this, std::move(job), std::move(done));
+          }),
       m_endProgram(endProcessNow),
       m_today(&QDate::currentDate)
 {
@@ -51,6 +57,7 @@ frmVeltra::~frmVeltra()
     // Nothing may come back from the instrument's thread into a window that goes.
     m_owner.stop();
     m_startLock.reset();
+    m_writeLock.reset();
 }
 
 void frmVeltra::setEndProgram(std::function<void()> endProgram)
@@ -73,19 +80,26 @@ void frmVeltra::bringToFront()
 
 frmVeltra::MenuLock::MenuLock(frmVeltra &window) : m_window(window)
 {
-    ++m_window.m_lockDepth;
     m_window.EnableMenue(false);
 }
 
 frmVeltra::MenuLock::~MenuLock()
 {
-    if (--m_window.m_lockDepth != 0)
-        return;
     m_window.EnableMenue(true);
+    emit m_window.unlocked();
     if (const std::optional<bool> present = std::exchange(m_window.m_pendingPresence, {}))
         QMetaObject::invokeMethod(
             &m_window, [window = &m_window, p = *present] { window->adapterPresenceChanged(p); },
             Qt::QueuedConnection);
+}
+
+frmVeltra::WindowLock frmVeltra::lockWindow()
+{
+    if (WindowLock running = m_lock.lock())
+        return running;
+    auto lock = std::make_shared<const MenuLock>(*this);
+    m_lock = lock;
+    return lock;
 }
 
 void frmVeltra::EnableMenue(bool xFlag)

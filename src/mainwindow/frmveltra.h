@@ -6,16 +6,18 @@
 // - frmVeltra owns the Link built on the serial control and the clock it is given; neither is
 //   owned and both must outlive the window. Every time limit of the window and of the port
 //   dialog it opens is kept on that clock.
-// - The start's waits for the instrument and the bench polls are requests to the
-//   InstrumentOwner, which runs them on its own thread: the window answers the user meanwhile
-//   and goes on when the result comes. The other operations still call the link on the window's
-//   thread, only while no request runs (locked, afterPoll, m_pendingPresence keep them out).
-// - Every operation that talks to the instrument holds a MenuLock for its whole run: the window
-//   is locked with EnableMenue(false) while any lock lives and unlocked when the outermost one
-//   goes, in every outcome. Transfers process events while they wait, so handlers can run inside
-//   one another; the lock keeps the read and write controls from starting a second one.
-// - The rules of reading and writing live in the calibration core; the handlers turn its
-//   outcomes into the message boxes.
+// - The start, "&Read", the write's steps and the bench polls are requests to the
+//   InstrumentOwner, which runs them on its own thread. The window answers the user meanwhile
+//   and goes on when the result comes; a click during a request is a request queued behind it.
+//   Questions and boxes between the steps of an operation are asked on the window's thread,
+//   between its requests. The port dialog and the adapter's re-opening still use the link
+//   directly, only while no request runs.
+// - An operation holds the window's lock (lockWindow()) from its first step to its last: the
+//   window is locked with EnableMenue(false) while the lock lives and unlocked when the last
+//   step lets go of it, in every outcome. A read that an operation runs (after the start's
+//   connection, after a write) shares its lock.
+// - The rules of reading live in the calibration core, those of a write in the write session
+//   (shared with veltra-calib); the handlers turn their outcomes into the message boxes.
 // - Closing the window asks "Terminate program ?". Yes closes the port and ends the process at
 //   once through the end-program function (replaceable for tests), wherever the question came
 //   from; No keeps the window and the open port.
@@ -25,8 +27,9 @@
 #include "connector.h"
 #include "instrumentowner.h"
 #include "link.h"
+#include "readout.h"
 #include "recordentry.h"
-#include "writegate.h"
+#include "writesession.h"
 
 #include <QColor>
 #include <QDate>
@@ -35,10 +38,10 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct BenchSettings;
-class CalibrationWrite;
 class DeviceWatch;
 class InstrumentWatch;
 struct DateRequest;
@@ -51,7 +54,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
-class WriteRecorder;
 
 class frmVeltra : public QMainWindow
 {
@@ -64,7 +66,7 @@ public:
     Link &link() { return m_link; }
     InstrumentOwner &owner() { return m_owner; }
 
-    // Locks the window for its lifetime; nested locks keep it locked until the outermost goes.
+    // Locks the window while it lives.
     class MenuLock
     {
     public:
@@ -76,6 +78,12 @@ public:
     private:
         frmVeltra &m_window;
     };
+    // Shared by the steps of one operation.
+    using WindowLock = std::shared_ptr<const MenuLock>;
+    // The running operation's lock, or a new one when none runs.
+    WindowLock lockWindow();
+    // An operation holds the window.
+    bool locked() const { return !m_lock.expired(); }
 
     // Background of the read-out's value fields.
     static inline const QColor ValueBackground{0x80, 0xff, 0xff};
@@ -83,8 +91,6 @@ public:
     // The window's caption before a read and when no instrument is on the adapter.
     static QString designCaption() { return tr("Veltra Set Calib Date"); }
 
-    // The password gate of this run's writes.
-    WriteGate &passwordGate() { return writeGate; }
     // 1 while a write without a password set shows the notice about it ([Appl] ShowInfoPswMsg).
     qint16 showInfoPswMsg() const { return ShowInfoPswMsg; }
     void setShowInfoPswMsg(qint16 show) { ShowInfoPswMsg = show; }
@@ -136,8 +142,6 @@ private:
     // Window variables.
     qint16 ValidMonthOfCalib = 0;
     QString CalibDateText[2];
-    // The password is asked until the first write passes it.
-    WriteGate writeGate;
     qint16 StartComPort = 0;
     qint16 ShowInfoPswMsg = 1;
 
@@ -161,8 +165,11 @@ public:
     void CheckStatus_Click(int Value);
     void ComChange_Click();
     void mnuBenchMode_Click(bool checked);
-    // Asks, then runs the write's steps up to "EW1" and shows what stopped them.
-    Outcome SetCalibDate(CalibrationWrite &write);
+
+    // The password is asked until the first write passes it.
+    WriteGate &writeGate() { return m_writeSession.gate(); }
+    // The instrument the read-out shows.
+    const ReadOut &shownInstrument() const { return m_shown; }
 
     // Ends the process after "Terminate program ?" was answered Yes and the port was closed.
     // The default ends it at once, without returning to any caller that waits for the instrument.
@@ -187,6 +194,10 @@ public:
     // Restores the window when minimized and brings it to the front (a second start asked).
     void bringToFront();
 
+signals:
+    // The operation that held the window has ended, its last box included.
+    void unlocked();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -194,6 +205,10 @@ private:
     void buildForm();
     // Shows a text in the wait panel and repaints it at once (the thread stays busy afterwards).
     void setPanelWaitText(const QString &text);
+    // "&Read" as a request; `then` follows in every outcome, while `lock` still holds the window.
+    void readInstrument(WindowLock lock, std::function<void()> then);
+    // What a read brought, shown; boxes for what failed.
+    void showRead(const Outcome &identified, const Outcome &dated, const DateWords &words);
     void showReadOut(const ReadOut &readOut);
     void showCalibDate(int index, const std::optional<QDate> &date);
     void showChecksum(const std::optional<QString> &checksum);
@@ -205,7 +220,12 @@ private:
     void setPickerPreset(QDateEdit *picker, const QDate &date);
     // After a write: a verified one that the record holds gets its label, printed at once with
     // [Bench] PrintLabel=1 and offered by "Print &Label..." until another verified write.
-    void labelWrite(const WriteRecorder &recorder);
+    void labelWrite(const RecordEntry &entry, const QString &recordError);
+    // The write's questions and boxes (calibwrite.cpp).
+    class WriteBoxes;
+    // Locks the window and asks whether to write.
+    bool SetCalibDate();
+    void writeFinished(const WriteResult &result);
     // The steps of the start after the configured port was asked (TimerStart_Timer).
     void offerSearch(const PortDiagnosis &configuredFailure);
     void searchFailed(const Connector::SearchResult &search);
@@ -225,18 +245,19 @@ private:
     void setBenchMode(bool on);
     void instrumentPlaced(const QString &serialNo);
     void instrumentRemoved();
-    // A click that comes while a poll waits runs once the poll has ended: the link takes one
-    // transfer at a time.
-    void afterPoll(void (frmVeltra::*handler)());
-    void noteVerifiedWrite(const QString &serialNo);
+    void noteVerifiedWrite(const QString &serialNo, const QTime &at);
 
-    const Clock &m_clock;
     Link m_link;
     // Goes before the link: a request that runs is stopped before the link goes away.
     InstrumentOwner m_owner{m_link};
     CalibrationCore m_core{m_link};
-    int m_lockDepth = 0;
-    std::optional<MenuLock> m_startLock;
+    std::weak_ptr<const MenuLock> m_lock;
+    WindowLock m_startLock;
+    // Held from the write's last question to its verdict.
+    WindowLock m_writeLock;
+    ReadOut m_shown;
+    std::unique_ptr<WriteBoxes> m_writeBoxes;
+    WriteSession m_writeSession;
     // The configured port's device path, as last seen while no request had the link.
     QString m_adapterPath;
     std::function<void()> m_endProgram;
@@ -249,8 +270,6 @@ private:
     InstrumentWatch *m_instrumentWatch = nullptr;
     // The read-out was cleared because the instrument was taken off.
     bool m_noInstrument = false;
-    void (frmVeltra::*m_clickAfterPoll)() = nullptr;
-    QTimer *m_pollEndCheck = nullptr;
     // Serial numbers written and verified in this run, with the time of the write.
     QHash<QString, QTime> m_written;
 };

@@ -31,7 +31,7 @@ void frmVeltra::TimerStart_Timer()
 {
     TimerStart->stop();
     // Held until the start has ended, across the requests it waits for.
-    m_startLock.emplace(*this);
+    m_startLock = lockWindow();
     ui().setBusyPointer(true);
     setPanelWaitText(tr("Reading Veltra!\rPlease wait..."));
     PictureWait->show();
@@ -127,9 +127,10 @@ void frmVeltra::finishStart(int foundPortNo)
     setPanelWaitText(tr("Reading Veltra!\rPlease wait..."));
     PictureWait->hide();
     PictureWait->repaint();
-    ComRead_Click();
-    Connector(m_link).keepPort(foundPortNo);
-    endStart();
+    readInstrument(m_startLock, [this, foundPortNo] {
+        Connector(m_link).keepPort(foundPortNo);
+        endStart();
+    });
 }
 
 void frmVeltra::endStart()

@@ -183,16 +183,18 @@ void frmVeltra::buildForm()
     connect(mnuHistory, &QAction::triggered, this, &frmVeltra::mnuHistory_Click);
     connect(mnuPrintLabel, &QAction::triggered, this, &frmVeltra::mnuPrintLabel_Click);
     connect(mnuExit, &QAction::triggered, this, &frmVeltra::mnuExit_Click);
-    // The clicks that talk to the instrument wait for a poll of the bench mode to end.
-    connect(mnuSettings, &QAction::triggered, this,
-            [this] { afterPoll(&frmVeltra::mnuSettings_Click); });
+    // The port dialog uses the link itself: it opens once a request under way (a bench poll)
+    // has handed the link back.
+    connect(mnuSettings, &QAction::triggered, this, [this] {
+        m_owner.request(
+            this, [](Link &) { return true; }, [this](bool) { mnuSettings_Click(); });
+    });
     connect(mnuSetPassword, &QAction::triggered, this, &frmVeltra::mnuSetPassword_Click);
     connect(mnuBenchMode, &QAction::triggered, this, &frmVeltra::mnuBenchMode_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmVeltra::mnuAbout_Click);
     connect(TimerStart, &QTimer::timeout, this, &frmVeltra::TimerStart_Timer);
-    connect(ComRead, &QPushButton::clicked, this, [this] { afterPoll(&frmVeltra::ComRead_Click); });
-    connect(ComChange, &QPushButton::clicked, this,
-            [this] { afterPoll(&frmVeltra::ComChange_Click); });
+    connect(ComRead, &QPushButton::clicked, this, &frmVeltra::ComRead_Click);
+    connect(ComChange, &QPushButton::clicked, this, &frmVeltra::ComChange_Click);
     connect(CheckStatus, &QCheckBox::clicked, this,
             [this](bool checked) { CheckStatus_Click(checked ? 1 : 0); });
 

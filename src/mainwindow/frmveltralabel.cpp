@@ -6,16 +6,15 @@
 #include "benchsettings.h"
 #include "labelprinting.h"
 #include "uiservices.h"
-#include "writerecorder.h"
 
 #include <QAction>
 #include <QStatusBar>
 
-void frmVeltra::labelWrite(const WriteRecorder &recorder)
+void frmVeltra::labelWrite(const RecordEntry &entry, const QString &recordError)
 {
-    if (recorder.entry().outcome != RecordOutcome::Verified || !recorder.errorText().isEmpty())
+    if (entry.outcome != RecordOutcome::Verified || !recordError.isEmpty())
         return;
-    m_labelEntry = recorder.entry();
+    m_labelEntry = entry;
     mnuPrintLabel->setEnabled(true);
     if (readBenchSettings().printLabel)
         statusBar()->showMessage(printEntryLabel(*m_labelEntry, AskPrinter::Never, this).text);

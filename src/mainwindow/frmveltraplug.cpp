@@ -24,7 +24,7 @@ void frmVeltra::watchAdapter()
     connect(m_adapterWatch, &DeviceWatch::presenceChanged, this,
             &frmVeltra::adapterPresenceChanged);
     connect(&m_owner, &InstrumentOwner::idle, this, [this] {
-        if (m_lockDepth == 0)
+        if (!locked())
             if (const std::optional<bool> present = std::exchange(m_pendingPresence, {}))
                 adapterPresenceChanged(*present);
     });
@@ -39,7 +39,7 @@ void frmVeltra::adapterPresenceChanged(bool present)
 {
     // A transfer in progress ends by itself when its port goes; the window acts once idle and
     // the link is its own again.
-    if (m_lockDepth > 0 || m_owner.busy()) {
+    if (locked() || m_owner.busy()) {
         m_pendingPresence = present;
         return;
     }
@@ -67,10 +67,8 @@ void frmVeltra::adapterPlugged()
     Frame1->setEnabled(true);
     statusBar()->clearMessage();
     const ConnectionSettings configured = m_link.settings();
-    {
-        const MenuLock lock(*this);
-        // A failed opening shows itself as the read's transfer error, as "&Read" would show it.
-        Connector(m_link).open(configured.ComPortNo, configured.BluetoothOn);
-    }
-    ComRead_Click();
+    const WindowLock lock = lockWindow();
+    // A failed opening shows itself as the read's transfer error, as "&Read" would show it.
+    Connector(m_link).open(configured.ComPortNo, configured.BluetoothOn);
+    readInstrument(lock, {});
 }

@@ -45,11 +45,44 @@ void frmVeltra::setPanelWaitText(const QString &text)
     PanelWait->repaint();
 }
 
+namespace {
+
+// What one read brought: the identification, then the dates.
+struct ReadResult
+{
+    Outcome identified;
+    Outcome dated;
+    DateWords words;
+};
+
+} // namespace
+
 void frmVeltra::ComRead_Click()
 {
-    const MenuLock lock(*this);
+    readInstrument(lockWindow(), {});
+}
+
+void frmVeltra::readInstrument(WindowLock lock, std::function<void()> then)
+{
+    m_owner.request(
+        this,
+        [this](Link &) {
+            ReadResult read;
+            read.identified = m_core.identify();
+            if (read.identified.done())
+                read.dated = m_core.readDates(read.words);
+            return read;
+        },
+        [this, lock = std::move(lock), then = std::move(then)](const ReadResult &read) {
+            showRead(read.identified, read.dated, read.words);
+            if (then)
+                then();
+        });
+}
+
+void frmVeltra::showRead(const Outcome &identified, const Outcome &dated, const DateWords &words)
+{
     Link &l = m_link;
-    const Outcome identified = m_core.identify();
     if (!identified.done()) {
         ui().setBusyPointer(false);
         ShowTransferError(l, identified.command);
@@ -62,9 +95,6 @@ void frmVeltra::ComRead_Click()
     setWindowTitle(deviceName);
     Frame1->setTitle(deviceName);
     setPanelWaitText(tr("Reading %1!\rPlease wait...").arg(deviceName));
-
-    DateWords words;
-    const Outcome dated = m_core.readDates(words);
     if (!dated.done()) {
         // The boxes show over a window that repaints.
         held.reset();
@@ -79,6 +109,7 @@ void frmVeltra::showReadOut(const ReadOut &readOut)
 {
     const UpdatesHeld held(centralWidget());
     m_noInstrument = false;
+    m_shown = readOut;
     CalibDateText[0] = readOut.dateWords.calibration;
     CalibDateText[1] = readOut.dateWords.expiration;
 
@@ -98,12 +129,18 @@ void frmVeltra::showReadOut(const ReadOut &readOut)
         LabelVer->setText(*readOut.version);
     showChecksum(readOut.checksum);
     LabelBatt->setText(readOut.battery);
+    // The selectable fields lay their text out now: laid out inside their first paint, they would
+    // ask for a second one.
+    for (QLabel *field :
+         {LabelSerialNo, LabelVer, LabelBatt, LabelCheckSum, LabelCalDate[0], LabelCalDate[1]})
+        field->sizeHint();
 }
 
 void frmVeltra::clearReadOut()
 {
     const UpdatesHeld held(centralWidget());
     m_noInstrument = true;
+    m_shown = {};
     ComChange->setEnabled(false);
     m_link.forgetInstrument();
     setWindowTitle(designCaption());

@@ -12,6 +12,7 @@
 #include "link.h"
 #include "qtserialcontrol.h"
 #include "tooltext.h"
+#include "writesession.h"
 
 #include <QEventLoop>
 #include <QHash>
@@ -95,8 +96,7 @@ int CalibTool::watch()
 
 int CalibTool::writeEach()
 {
-    WriteGate gate;
-    if (const int exitCode = refuseUnreadable(gate.check()); exitCode != ExitDone)
+    if (const int exitCode = refuseUnreadable(WriteGate().check()); exitCode != ExitDone)
         return exitCode;
     QHash<QString, QTime> writtenAt;
     int refused = ExitDone;
@@ -107,13 +107,13 @@ int CalibTool::writeEach()
                      .arg(readOut.serialNo, at->toString(QStringLiteral("HH:mm"))));
             return true;
         }
-        const int result = writeInstrument(gate, readOut);
-        writtenAt.insert(readOut.serialNo, QTime::currentTime());
+        const int result = writeInstrument(readOut);
+        writtenAt.insert(readOut.serialNo, SystemClock::instance().timeOfDay());
         if (result == ExitDone)
             return true;
         ++m_tally.failed;
         // No password, or a wrong one: the run ends, as the password is asked once.
-        if (result == ExitRefused && !gate.passed()) {
+        if (result == ExitRefused && !m_session->gate().passed()) {
             refused = result;
             return false;
         }

@@ -1,11 +1,10 @@
 #include "calibtool.h"
 
-#include "calibrationwrite.h"
+#include "calibrecord.h"
 #include "connector.h"
 #include "labelcommands.h"
 #include "labelsettings.h"
 #include "link.h"
-#include "passwordstore.h"
 #include "portentry.h"
 #include "programpaths.h"
 #include "qtserialcontrol.h"
@@ -15,8 +14,7 @@
 #include "terminal.h"
 #include "toolsettings.h"
 #include "tooltext.h"
-#include "writegate.h"
-#include "writerecorder.h"
+#include "writesession.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,6 +148,11 @@ int CalibTool::connect()
         return ParityDecision::Fail;
     });
     m_core = std::make_unique<CalibrationCore>(*m_link);
+    // The tool has no window to keep answering: each step runs at once, on this thread.
+    m_session = std::make_unique<WriteSession>(
+        *m_core, RecordSource::Tool, SystemClock::instance(),
+        [this](const std::function<Outcome(Link &)> &job,
+               const std::function<void(const Outcome &)> &done) { done(job(*m_link)); });
     Link &l = *m_link;
     l.setSettings(settings);
     l.SetComSettings();
@@ -219,111 +222,6 @@ int CalibTool::identify(bool withDates)
         printJson(readOutJson(m_place, readOut, withDates));
     else
         print(readOutLines(m_place, readOut, withDates));
-    return ExitDone;
-}
-
-int CalibTool::checkPassword(WriteGate &gate, WriteGate::Step step)
-{
-    if (step != WriteGate::Step::AskPassword)
-        return ExitDone;
-    std::optional<QString> typed;
-    if (m_options.passwordStdin)
-        typed = readStdinLine();
-    else if (isTerminal(stdin))
-        typed = readHiddenLine(ToolText::tr("Password: "));
-    else
-        return fail(ExitRefused,
-                    ToolText::tr("a password protects writing: type it on a terminal "
-                                 "or give it with --password-stdin"));
-    if (!typed || !gate.answer(*typed))
-        return fail(ExitRefused, ToolText::tr("wrong password"));
-    return ExitDone;
-}
-
-int CalibTool::write()
-{
-    if (m_options.each)
-        return writeEach();
-    // A password file that is there but cannot be read protects like a password.
-    WriteGate gate;
-    if (const int exitCode = refuseUnreadable(gate.check()); exitCode != ExitDone)
-        return exitCode;
-    ReadOut readOut;
-    if (const int exitCode = readInstrument(readOut, true); exitCode != ExitDone)
-        return exitCode;
-    return writeInstrument(gate, readOut);
-}
-
-int CalibTool::refuseUnreadable(const WriteGate::Check &access) const
-{
-    if (access.step != WriteGate::Step::FileError)
-        return ExitDone;
-    QString text = access.file.text();
-    return fail(ExitRefused, text.replace(u'\n', u' ').simplified());
-}
-
-int CalibTool::writeInstrument(WriteGate &gate, const ReadOut &readOut)
-{
-    const bool keepsExpiration = readOut.dateWords.keepsExpiration();
-    if (keepsExpiration && !m_options.expiration && !m_options.noExpiration)
-        return fail(ExitUsage,
-                    ToolText::tr("this %1 keeps an expiration date: give EXPIRES or "
-                                 "--no-expiration")
-                        .arg(readOut.deviceName));
-    std::optional<QDate> expiration = m_options.expiration;
-    if (!keepsExpiration && expiration) {
-        if (!m_options.each)
-            return fail(ExitUsage,
-                        ToolText::tr("this %1 keeps no expiration date: give CALIB only")
-                            .arg(readOut.deviceName));
-        // A bench of mixed models: an instrument with one date takes the calibration date alone.
-        expiration.reset();
-    }
-
-    // As in the window, the instrument has been read when the password is asked: a refusal is
-    // kept in the record with the instrument it was meant for.
-    RecordSettings recordSettings = RecordSettings::fromSettingsFile(IniFileName);
-    if (!m_options.reference.isEmpty())
-        recordSettings.reference = m_options.reference;
-    const DateRequest asked{m_options.calibration, expiration};
-    WriteRecorder recorder(*m_core, RecordSource::Tool, recordSettings);
-    recorder.setPlace(m_place.number, m_place.device);
-    const WriteGate::Check access = gate.check();
-    if (const int exitCode = refuseUnreadable(access); exitCode != ExitDone)
-        return exitCode;
-    if (const int exitCode = checkPassword(gate, access.step); exitCode != ExitDone) {
-        if (!recorder.refusePassword(asked))
-            fail(exitCode, recorder.errorText());
-        return exitCode;
-    }
-
-    CalibrationWrite write(*m_core, asked, &recorder);
-    const Outcome outcome = write.run(readOut.serialNo);
-    if (write.report().written)
-        ++m_tally.written;
-    if (outcome.kind == Outcome::Kind::NotRecorded)
-        return fail(ExitRefused,
-                    recorder.errorText() + ToolText::tr(" Nothing was written to the instrument."));
-    if (!outcome.done())
-        return failed(outcome);
-    const WriteReport &report = write.report();
-    if (m_options.json) {
-        QJsonObject object = readOutJson(m_place, readOut, true);
-        addWriteJson(object, report, keepsExpiration);
-        addCertificateJson(object, recorder.certificate());
-        printJson(object);
-    } else {
-        print(readOutLines(m_place, readOut, true) + writeLines(report, keepsExpiration)
-              + certificateLines(recorder.certificate()));
-    }
-    if (!recorder.errorText().isEmpty())
-        fail(ExitDone,
-             ToolText::tr("the outcome could not be kept in the calibration record: ")
-                 + recorder.errorText());
-    if (!report.verified.value_or(false))
-        return fail(ExitNotHeld,
-                    ToolText::tr("written, but the instrument does not hold the dates"));
-    ++m_tally.verified;
     return ExitDone;
 }
 

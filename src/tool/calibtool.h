@@ -15,6 +15,7 @@
 
 class Link;
 class QtSerialControl;
+class WriteSession;
 
 class CalibTool
 {
@@ -40,12 +41,11 @@ private:
     int connect();
     bool search();
     int readInstrument(ReadOut &readOut, bool withDates);
-    // ExitDone unless the gate asks for the password and the one given is not right.
-    int checkPassword(WriteGate &gate, WriteGate::Step step);
     // ExitRefused, said on stderr, when the password file cannot be read.
     int refuseUnreadable(const WriteGate::Check &access) const;
-    // The write of an instrument just read, its result printed.
-    int writeInstrument(WriteGate &gate, const ReadOut &readOut);
+    // The write of an instrument just read, its result printed (writecommand.cpp).
+    class WriteLines;
+    int writeInstrument(const ReadOut &readOut);
 
     void print(const QStringList &lines) const;
     void printJson(const QJsonObject &object) const;
@@ -57,6 +57,8 @@ private:
     std::unique_ptr<QtSerialControl> m_comm;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<CalibrationCore> m_core;
+    // Made with the core; its password gate holds for the run (write --each).
+    std::unique_ptr<WriteSession> m_session;
     // The port numbers the settings file names, without asking the system.
     PortMap m_settingsMap;
     PortPlace m_place;

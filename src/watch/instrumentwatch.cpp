@@ -4,6 +4,7 @@
 #include "eventwait.h"
 #include "instrumentowner.h"
 #include "link.h"
+#include "serialnumber.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -78,8 +79,14 @@ void InstrumentWatch::polled(const std::optional<QString> &reply, unsigned chang
     // Stopped, or the adapter came or went, while the poll waited: what it saw is no news.
     if (!m_running || changes != m_adapterChanges)
         return;
-    const QString serialNo = reply ? reply->trimmed() : QString();
-    if (serialNo != m_serialNo) {
+    // An operation began while the poll waited (a click queued behind it): the next poll, after
+    // the operation, tells.
+    if (m_idle && !m_idle()) {
+        m_timer.start(m_intervalMs);
+        return;
+    }
+    const QString serialNo = reply ? serialNumber(*reply) : QString();
+    if (!sameSerial(serialNo, m_serialNo)) {
         m_serialNo = serialNo;
         if (serialNo.isEmpty())
             emit removed();

@@ -44,7 +44,8 @@ public:
 
     void setPollSeconds(double seconds);
     // Polls only while this says the owner is idle (a window with a box open is not); a poll
-    // that finds it busy is skipped like one during a transfer. None: always idle.
+    // that finds it busy is skipped like one during a transfer, and one whose answer comes while
+    // it is busy reports nothing (the next poll tells). None: always idle.
     void setIdleCheck(std::function<bool()> idle) { m_idle = std::move(idle); }
     // Polls become requests of `owner`, whose link must be this watch's link.
     void setOwner(InstrumentOwner *owner) { m_owner = owner; }

@@ -39,11 +39,7 @@ struct ScriptedInstrument
     ScriptedInstrument()
     {
         link.InitDeviceTables();
-        instrument.answer("V", {line("Veltra K-40 V1.610")});
-        instrument.answer("Vx", {line("K-40 1.610 CRC 3A7F1C")});
-        instrument.answer("#R", {line("12345")});
-        instrument.answer("Ux", {line("37 0")});
-        instrument.answer("t", {line("0")});
+        instrument.answerAsK40();
         instrument.answer("WR", {line("240115 250115")});
         instrument.answer("EW1", {line("")});
     }

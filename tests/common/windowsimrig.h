@@ -9,6 +9,7 @@
 #include "simrig.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -31,6 +32,14 @@ struct WindowSimRig
         if (window->link().OpenComPort(1, 0) != 0)
             return false;
         window->ComRead_Click();
-        return ui.boxes.isEmpty();
+        return settled() && ui.boxes.isEmpty();
+    }
+
+    // Waits until the window's operation has ended (its requests, questions and boxes); false
+    // when it has not within the limit.
+    bool settled() const { return settled(*window); }
+    static bool settled(const frmVeltra &w)
+    {
+        return QTest::qWaitFor([&w] { return !w.locked(); }, 20000);
     }
 };

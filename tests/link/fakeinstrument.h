@@ -34,6 +34,17 @@ public:
     // Commands in the order their terminators arrived.
     QByteArrayList commands;
 
+    // Answers the identification and the status query like a K-40 with serial number 12345,
+    // firmware 1.610 and 3.7 V.
+    void answerAsK40()
+    {
+        answer("V", {"#Veltra K-40 V1.610\r\n"});
+        answer("Vx", {"#K-40 1.610 CRC 3A7F1C\r\n"});
+        answer("#R", {"#12345\r\n"});
+        answer("Ux", {"#37 0\r\n"});
+        answer("t", {"#0\r\n"});
+    }
+
 private:
     void received(const QByteArray &frame)
     {

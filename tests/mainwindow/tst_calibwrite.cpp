@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -71,6 +72,7 @@ struct SimRig : WindowSimRig
     {
         const qsizetype before = commands().size();
         window->ComChange_Click();
+        settled();
         return commands().mid(before);
     }
 
@@ -113,24 +115,22 @@ struct ScriptedRig
     ScriptedRig()
     {
         setProgramPaths(folder.path());
-        instrument.answer("V", {line("Veltra K-40 V1.610")});
-        instrument.answer("Vx", {line("K-40 1.610 CRC 3A7F1C")});
-        instrument.answer("#R", {line("12345")});
-        instrument.answer("Ux", {line("37 0")});
-        instrument.answer("t", {line("0")});
+        instrument.answerAsK40();
     }
 
     void readAndPress()
     {
         QCOMPARE(window.link().OpenComPort(1, 0), qint16(0));
         window.ComRead_Click();
+        QVERIFY(WindowSimRig::settled(window));
         // No password set: the gate opens without a question.
-        QCOMPARE(window.passwordGate().check().step, WriteGate::Step::NoPassword);
+        QCOMPARE(window.writeGate().check().step, WriteGate::Step::NoPassword);
         part<QDateEdit>(window, "DTPicker1[0]")->setDate(QDate(2009, 1, 5));
         part<QCheckBox>(window, "CheckStatus")->setChecked(true);
         part<QDateEdit>(window, "DTPicker1[1]")->setDate(QDate(2009, 12, 31));
         ui.answers.enqueue(MsgResult::Yes);
         window.ComChange_Click();
+        QVERIFY(WindowSimRig::settled(window));
     }
 };
 
@@ -157,6 +157,7 @@ private slots:
     void oldKxFirmwareIsRefused();
     void failedCommandIsReportedAndUnlocks_data();
     void failedCommandIsReportedAndUnlocks();
+    void windowAnswersWhileTheInstrumentIsSilent();
     void readBackWordsAreComparedAsNumbers_data();
     void readBackWordsAreComparedAsNumbers();
     void anotherInstrumentIsNotWritten();
@@ -182,7 +183,7 @@ void CalibWriteTest::noticeIsShownOnTheFirstPressOnly()
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("MsgForm")});
     QCOMPARE(rig.window->showInfoPswMsg(), qint16(0));
-    QVERIFY(rig.window->passwordGate().passed());
+    QVERIFY(rig.window->writeGate().passed());
 
     rig.ui.answers.enqueue(MsgResult::Yes);
     QVERIFY(writeCommands(rig.press()).contains("WW240301 010101"));
@@ -203,7 +204,7 @@ void CalibWriteTest::unreadablePasswordFileSendsNothing()
     QCOMPARE(rig.ui.dialogs, QStringList());
     QCOMPARE(rig.ui.boxes.size(), 1);
     QVERIFY(rig.ui.boxes[0].text.startsWith(QStringLiteral("Cannot read password file!")));
-    QVERIFY(!rig.window->passwordGate().passed());
+    QVERIFY(!rig.window->writeGate().passed());
     QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 }
 
@@ -230,7 +231,7 @@ void CalibWriteTest::wrongPasswordSendsNothing()
     QCOMPARE(rig.press(), Commands());
     QCOMPARE(rig.ui.dialogs, QStringList{QStringLiteral("PasswordInput")});
     QCOMPARE(rig.ui.texts(), QStringList());
-    QVERIFY(!rig.window->passwordGate().passed());
+    QVERIFY(!rig.window->writeGate().passed());
     QVERIFY(part<QPushButton>(*rig.window, "ComChange")->isEnabled());
 
     // The next press asks again; after the right password no further question in this run.
@@ -271,7 +272,7 @@ void CalibWriteTest::commandsOnTheWire()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), dates}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked);
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -322,7 +323,7 @@ void CalibWriteTest::verdictOfTheReadBack()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ignore-writes")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(calibration, ticked, expiration);
     rig.ui.answers.enqueue(answer);
 
@@ -353,7 +354,7 @@ void CalibWriteTest::expirationBeforeCalibrationIsQuestioned()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--dates"), QStringLiteral("240115 250115")}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2026, 1, 5), true, QDate(2025, 6, 30));
     rig.ui.answers.enqueue(answer);
     if (written)
@@ -389,7 +390,7 @@ void CalibWriteTest::oldKxFirmwareIsRefused()
     SimRig rig;
     QVERIFY(rig.start({QStringLiteral("--ident"), ident}));
     // No password set: the gate opens without a question.
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.choose(QDate(2024, 3, 1), true, QDate(2025, 3, 1));
     rig.ui.answers.enqueue(MsgResult::Yes);
 
@@ -475,6 +476,24 @@ void CalibWriteTest::failedCommandIsReportedAndUnlocks()
     QCOMPARE(rig.ui.texts(), boxes);
     QVERIFY(part<QPushButton>(rig.window, "ComChange")->isEnabled());
     QVERIFY(!rig.ui.busy);
+}
+
+// The window's own events run while a write waits out a silent "WW": a thread that waited for the
+// instrument would fire its timer once at most, after the wait.
+void CalibWriteTest::windowAnswersWhileTheInstrumentIsSilent()
+{
+    ScriptedRig rig;
+    rig.instrument.answer("WR", {line("240115")});
+    int ticksWhileLocked = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &rig.window,
+            [&] { ticksWhileLocked += rig.window.locked() ? 1 : 0; });
+    ticker.start(10);
+    rig.readAndPress();
+
+    QCOMPARE(rig.ui.texts(), (QStringList{Question, transferError("WW090105"), Failure}));
+    QVERIFY2(ticksWhileLocked >= 3, qPrintable(QString::number(ticksWhileLocked)));
+    QVERIFY(part<QPushButton>(rig.window, "ComChange")->isEnabled());
 }
 
 // The serial number changed between the read and the write: nothing is written, and no verdict

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString PlaceNext = QStringLiteral("Place the next instrument");
@@ -181,13 +183,15 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QString());
     QVERIFY(!part<QPushButton>(w, "ComChange")->isEnabled());
 
-    // What the window shows the moment it reports a placed instrument: read at once.
+    // What the window shows once the read that a placed instrument starts has ended.
     QStringList shownWhenPlaced;
-    QObject::connect(&w.instrumentWatch(), &InstrumentWatch::placed, &w, [&] {
-        shownWhenPlaced << part<QLabel>(w, "LabelSerialNo")->text() + QLatin1Char(' ')
-                + part<QLabel>(w, "LabelCalDate[0]")->text() + QLatin1Char(' ')
-                + part<QDateEdit>(w, "DTPicker1[0]")->date().toString(Qt::ISODate)
-                + QLatin1Char(' ')
+    bool placed = false;
+    QObject::connect(&w.instrumentWatch(), &InstrumentWatch::placed, &w, [&] { placed = true; });
+    QObject::connect(&w, &frmVeltra::unlocked, &w, [&] {
+        if (!std::exchange(placed, false))
+            return;
+        shownWhenPlaced << part<QLabel>(w, "LabelSerialNo")->text() + QLatin1Char(' ') + part<QLabel>(w, "LabelCalDate[0]")->text()
+                + QLatin1Char(' ') + part<QDateEdit>(w, "DTPicker1[0]")->date().toString(Qt::ISODate) + QLatin1Char(' ')
                 + part<QDateEdit>(w, "DTPicker1[1]")->date().toString(Qt::ISODate);
     });
 
@@ -197,6 +201,7 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     QVERIFY(part<QPushButton>(w, "ComChange")->isEnabled());
     rig.ui.answers.enqueue(MsgResult::Yes);
     w.ComChange_Click();
+    QVERIFY(WindowSimRig::settled(w));
     QCOMPARE(rig.ui.boxes.size(), 2);
     QCOMPARE(rig.ui.boxes.at(0).text, Question);
     QCOMPARE(rig.ui.boxes.at(1).text, Success);
@@ -254,6 +259,7 @@ void tst_MainWindowBench::nothingSentWhileOff()
     QTRY_VERIFY(commandsWithoutStatus(sim.commands().mid(before)).contains("WR"));
     QCOMPARE(commandsWithoutStatus(sim.commands().mid(before)).mid(0, 5),
              QByteArrayList({"V", "Vx", "#R", "Ux", "WR"}));
+    QVERIFY(WindowSimRig::settled(w));
     QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("40002"));
     QVERIFY(rig.ui.boxes.isEmpty());
 

@@ -137,8 +137,9 @@ private slots:
             settings.reject();
         });
         part<QAction>(window, "mnuSettings")->trigger();
-        QCOMPARE(ui.dialogs, QStringList{"ComSettings"});
+        QTRY_COMPARE(ui.dialogs, QStringList{"ComSettings"});
         // The read after the dialog wakes the instrument; nothing answers here.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.locked(), 20000);
         QVERIFY(comm.written.size() > writtenWhenClosed);
         QCOMPARE(comm.written.at(writtenWhenClosed), QByteArray("@"));
         QVERIFY(part<QPushButton>(window, "ComRead")->isEnabled());

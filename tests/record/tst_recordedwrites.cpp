@@ -41,6 +41,7 @@ struct SimRig : WindowSimRig
         window->CheckStatus_Click(1);
         part<QDateEdit>(*window, "DTPicker1[1]")->setDate(QDate(2027, 12, 1));
         window->ComChange_Click();
+        settled();
     }
 
     QList<RecordEntry> entries() const
@@ -119,7 +120,7 @@ void TestRecordedWrites::eachOutcomeIsRecorded()
     QFETCH(QDate, expirationReadBack);
     SimRig rig;
     QVERIFY2(rig.start(simulator), qPrintable(rig.port.sim.errorText()));
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
 
@@ -171,7 +172,7 @@ void TestRecordedWrites::unusableRecordStopsTheWriteBeforeWW()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
 
@@ -203,7 +204,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
     for (const auto &[key, value] : keys)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Record"),
                                      QString::fromLatin1(key), value));
-    QCOMPARE(rig.window->passwordGate().check().step, WriteGate::Step::NoPassword);
+    QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
     QCOMPARE(rig.writesSent(), 1);
