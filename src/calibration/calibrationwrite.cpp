@@ -2,7 +2,7 @@
 
 #include "datetext.h"
 #include "link.h"
-#include "settingvalue.h"
+#include "serialno.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +52,7 @@ Outcome CalibrationWrite::checkIdentity(const QString &serialRead)
     const Outcome asked = m_core.transfer(QStringLiteral("#R"));
     if (!asked.done())
         return note(asked);
-    const QString serialNow = trimSpaces(m_core.link().responseText());
+    const QString serialNow = serialNoOf(m_core.link().responseText());
     if (serialNow != serialRead)
         return note(Outcome::changed(serialRead, serialNow));
     return {};

@@ -2,6 +2,7 @@
 
 #include "link.h"
 
+#include "serialno.h"
 #include "settingvalue.h"
 #include "texttokens.h"
 
@@ -106,7 +107,7 @@ QString Link::ReadInstrumentInfo()
 
     if (DoTransfer(QStringLiteral("#R"), 1) == -1)
         return QStringLiteral("#R");
-    Instrument.SerialNo = trimSpaces(ResponseText);
+    Instrument.SerialNo = serialNoOf(ResponseText);
 
     if (DoTransfer(QStringLiteral("Ux"), 1) == -1)
         return QStringLiteral("Ux");

@@ -1,9 +1,11 @@
 #include "instrumentwatch.h"
 
+#include "benchsettings.h"
 #include "devicewatch.h"
 #include "eventwait.h"
 #include "instrumentowner.h"
 #include "link.h"
+#include "serialno.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -13,7 +15,7 @@ InstrumentWatch::InstrumentWatch(Link &link, DeviceWatch &adapter, QObject *pare
       m_link(link)
 {
     m_timer.setSingleShot(true);
-    setPollSeconds(DefaultPollSeconds);
+    setPollSeconds(BenchSettings::DefaultPollSeconds);
     connect(&m_timer, &QTimer::timeout, this, &InstrumentWatch::poll);
     connect(&adapter, &DeviceWatch::presenceChanged, this, &InstrumentWatch::adapterChanged);
 }
@@ -78,7 +80,7 @@ void InstrumentWatch::polled(const std::optional<QString> &reply, unsigned chang
     // Stopped, or the adapter came or went, while the poll waited: what it saw is no news.
     if (!m_running || changes != m_adapterChanges)
         return;
-    const QString serialNo = reply ? reply->trimmed() : QString();
+    const QString serialNo = reply ? serialNoOf(*reply) : QString();
     if (serialNo != m_serialNo) {
         m_serialNo = serialNo;
         if (serialNo.isEmpty())

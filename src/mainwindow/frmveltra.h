@@ -9,7 +9,8 @@
 // - The start's waits for the instrument and the bench polls are requests to the
 //   InstrumentOwner, which runs them on its own thread: the window answers the user meanwhile
 //   and goes on when the result comes. The other operations still call the link on the window's
-//   thread, only while no request runs (locked, afterPoll, m_pendingPresence keep them out).
+//   thread, only while no request runs (locked, afterPoll keep them out).
+// - The bench and the adapter's plugging are the BenchSession's; the window shows its events.
 // - Every operation that talks to the instrument holds a MenuLock for its whole run: the window
 //   is locked with EnableMenue(false) while any lock lives and unlocked when the outermost one
 //   goes, in every outcome. Transfers process events while they wait, so handlers can run inside
@@ -21,6 +22,7 @@
 //   from; No keeps the window and the open port.
 // - Message boxes and the dialogs the window opens go through ui().
 
+#include "benchsession.h"
 #include "calibrationcore.h"
 #include "connector.h"
 #include "instrumentowner.h"
@@ -30,17 +32,13 @@
 
 #include <QColor>
 #include <QDate>
-#include <QHash>
 #include <QMainWindow>
-#include <QTime>
 
 #include <functional>
 #include <optional>
 
 struct BenchSettings;
 class CalibrationWrite;
-class DeviceWatch;
-class InstrumentWatch;
 struct DateRequest;
 class QAction;
 class QCheckBox;
@@ -154,15 +152,12 @@ public:
     // The date Form_Load presets the pickers from.
     void setToday(std::function<QDate()> today);
 
-    // The configured port's adapter went away or came back: the port is closed and the read-out
-    // greyed, or the port is opened and read as "&Read" would. Waits for the window to be idle.
-    void adapterPresenceChanged(bool present);
     // Follows the configured port's device anew (after the port changed).
     void watchConfiguredPort();
 
     // Bench mode: while the window is idle the instrument on the adapter is asked for its serial
     // number at every poll; another instrument is read at once, none clears the read-out.
-    InstrumentWatch &instrumentWatch() { return *m_instrumentWatch; }
+    InstrumentWatch &instrumentWatch() { return m_bench.watch(); }
 
     // Closes the port and ends the process through the end-program function, without a question
     // (the "Terminate program ?" Yes path, and a request to end from outside).
@@ -195,14 +190,15 @@ private:
     void searchFailed(const Connector::SearchResult &search);
     void finishStart(int foundPortNo);
     void endStart();
-    void watchAdapter();
+    // The configured port's adapter went away (the port is closed: the read-out is greyed) or
+    // came back (the port was opened again: it is read as "&Read" would).
     void adapterUnplugged();
     void adapterPlugged();
     // The two presets of the date pickers from today: the calibration date today, the expiration
     // date ValidMonthOfCalib months later.
     void presetDatePickers();
     void clearReadOut();
-    void watchInstruments();
+    void followBench();
     // Polls wait while an operation holds the window or a box or dialog waits for the user.
     bool benchIdle() const;
     void applyBenchSettings(const BenchSettings &settings);
@@ -219,22 +215,12 @@ private:
     // Goes before the link: a request that runs is stopped before the link goes away.
     InstrumentOwner m_owner{m_link};
     CalibrationCore m_core{m_link};
+    BenchSession m_bench{m_link, m_clock, &m_owner};
     int m_lockDepth = 0;
     std::optional<MenuLock> m_startLock;
-    // The configured port's device path, as last seen while no request had the link.
-    QString m_adapterPath;
     std::function<void()> m_endProgram;
     std::function<QDate()> m_today;
-    DeviceWatch *m_adapterWatch = nullptr;
-    bool m_adapterAbsent = false;
-    // A change of the adapter seen while the window was busy, handled when it is idle again.
-    std::optional<bool> m_pendingPresence;
     std::optional<RecordEntry> m_labelEntry;
-    InstrumentWatch *m_instrumentWatch = nullptr;
-    // The read-out was cleared because the instrument was taken off.
-    bool m_noInstrument = false;
     void (frmVeltra::*m_clickAfterPoll)() = nullptr;
     QTimer *m_pollEndCheck = nullptr;
-    // Serial numbers written and verified in this run, with the time of the write.
-    QHash<QString, QTime> m_written;
 };

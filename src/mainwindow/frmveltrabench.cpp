@@ -3,8 +3,6 @@
 #include "frmveltra.h"
 
 #include "benchsettings.h"
-#include "devicewatch.h"
-#include "instrumentwatch.h"
 #include "programpaths.h"
 
 #include <QAction>
@@ -23,13 +21,15 @@ constexpr int PollEndCheckMsecs = 20;
 
 } // namespace
 
-void frmVeltra::watchInstruments()
+void frmVeltra::followBench()
 {
-    m_instrumentWatch = new InstrumentWatch(m_link, *m_adapterWatch, this);
-    m_instrumentWatch->setIdleCheck([this] { return benchIdle(); });
-    m_instrumentWatch->setOwner(&m_owner);
-    connect(m_instrumentWatch, &InstrumentWatch::placed, this, &frmVeltra::instrumentPlaced);
-    connect(m_instrumentWatch, &InstrumentWatch::removed, this, &frmVeltra::instrumentRemoved);
+    m_bench.watch().setIdleCheck([this] { return benchIdle(); });
+    // The read and the write still run on this thread, inside the window's lock.
+    m_bench.setBusyCheck([this] { return m_lockDepth > 0; });
+    connect(&m_bench, &BenchSession::placed, this, &frmVeltra::instrumentPlaced);
+    connect(&m_bench, &BenchSession::removed, this, &frmVeltra::instrumentRemoved);
+    connect(&m_bench, &BenchSession::unplugged, this, &frmVeltra::adapterUnplugged);
+    connect(&m_bench, &BenchSession::plugged, this, &frmVeltra::adapterPlugged);
     m_pollEndCheck = new QTimer(this);
     m_pollEndCheck->setSingleShot(true);
     m_pollEndCheck->setInterval(PollEndCheckMsecs);
@@ -41,7 +41,7 @@ void frmVeltra::watchInstruments()
 
 void frmVeltra::applyBenchSettings(const BenchSettings &settings)
 {
-    m_instrumentWatch->setPollSeconds(settings.pollSeconds);
+    m_bench.watch().setPollSeconds(settings.pollSeconds);
     mnuBenchMode->setChecked(settings.enabled);
     setBenchMode(settings.enabled);
 }
@@ -60,12 +60,12 @@ void frmVeltra::mnuBenchMode_Click(bool checked)
 void frmVeltra::setBenchMode(bool on)
 {
     if (on) {
-        m_instrumentWatch->start();
+        m_bench.watch().start();
         return;
     }
-    m_instrumentWatch->stop();
+    m_bench.watch().stop();
     // The bench's lines go with it; an unplugged adapter's stays.
-    if (!m_adapterAbsent)
+    if (!m_bench.adapterAbsent())
         statusBar()->clearMessage();
 }
 
@@ -79,7 +79,8 @@ bool frmVeltra::benchIdle() const
 
 void frmVeltra::afterPoll(void (frmVeltra::*handler)())
 {
-    if (m_instrumentWatch->polling() || m_lockDepth > 0) {
+    // Any request has the link: a poll, or the port opened again after the adapter came back.
+    if (m_owner.busy() || m_lockDepth > 0) {
         m_clickAfterPoll = handler;
         m_pollEndCheck->start();
         return;
@@ -89,23 +90,14 @@ void frmVeltra::afterPoll(void (frmVeltra::*handler)())
 
 void frmVeltra::instrumentPlaced(const QString &serialNo)
 {
-    // The first answer after the mode went on or the adapter came back may be the instrument the
-    // read-out already shows.
-    if (!m_noInstrument && LabelSerialNo->text() == serialNo)
-        return;
     ComRead_Click();
-    if (LabelSerialNo->text() != serialNo) {
-        // The read failed or found another instrument: the next answer counts as placed again.
-        m_instrumentWatch->forget();
+    if (!m_bench.readAfterPlaced(serialNo, LabelSerialNo->text()))
         return;
-    }
     presetDatePickers();
-    const auto written = m_written.constFind(serialNo);
-    if (written == m_written.cend())
-        statusBar()->clearMessage();
+    if (const std::optional<QString> at = m_bench.writtenAt(serialNo))
+        statusBar()->showMessage(tr("Serial %1 was written at %2 in this run").arg(serialNo, *at));
     else
-        statusBar()->showMessage(tr("Serial %1 was written at %2 in this run")
-                                     .arg(serialNo, written->toString(QStringLiteral("HH:mm"))));
+        statusBar()->clearMessage();
 }
 
 void frmVeltra::instrumentRemoved()
@@ -116,9 +108,8 @@ void frmVeltra::instrumentRemoved()
 
 void frmVeltra::noteVerifiedWrite(const QString &serialNo)
 {
-    m_written.insert(serialNo,
-                     QTime::fromMSecsSinceStartOfDay(int(m_clock.secondsSinceMidnight() * 1000)));
-    if (m_instrumentWatch->running())
+    m_bench.noteWritten(serialNo);
+    if (m_bench.watch().running())
         statusBar()->showMessage(
             tr("Done: serial %1, verified. Take it off and place the next instrument")
                 .arg(serialNo));

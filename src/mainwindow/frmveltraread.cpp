@@ -78,7 +78,7 @@ void frmVeltra::ComRead_Click()
 void frmVeltra::showReadOut(const ReadOut &readOut)
 {
     const UpdatesHeld held(centralWidget());
-    m_noInstrument = false;
+    m_bench.instrumentShown(readOut.serialNo);
     CalibDateText[0] = readOut.dateWords.calibration;
     CalibDateText[1] = readOut.dateWords.expiration;
 
@@ -103,7 +103,6 @@ void frmVeltra::showReadOut(const ReadOut &readOut)
 void frmVeltra::clearReadOut()
 {
     const UpdatesHeld held(centralWidget());
-    m_noInstrument = true;
     ComChange->setEnabled(false);
     m_link.forgetInstrument();
     setWindowTitle(designCaption());
