@@ -19,7 +19,7 @@
 // - unplugged() and plugged() pass on the device watch's presenceChanged. The watch neither
 //   opens nor closes the port: the bench session does, in its handlers of these. Unplugged forgets the instrument without removed() and stops the
 //   polls; plugged polls at once, from the event loop after the presence handlers have run, so it finds the port
-//   opened again.
+//   opened again (with an owner the opening is a request, and the polls skipped meanwhile).
 // - The link and the device watch belong to the owner and outlive this object.
 // - The frames of the polls are traced as every transfer's (QT_LOGGING_RULES="veltra.link.debug=true").
 
