@@ -48,8 +48,7 @@ frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
     // The window and the port dialog it opens share this link: a parity error is the user's call.
     m_owner.setParityDecision(&askParityError);
     buildForm();
-    watchAdapter();
-    watchInstruments();
+    followBench();
 }
 
 frmVeltra::~frmVeltra()
@@ -87,10 +86,7 @@ frmVeltra::MenuLock::~MenuLock()
 {
     m_window.EnableMenue(true);
     emit m_window.unlocked();
-    if (const std::optional<bool> present = std::exchange(m_window.m_pendingPresence, {}))
-        QMetaObject::invokeMethod(
-            &m_window, [window = &m_window, p = *present] { window->adapterPresenceChanged(p); },
-            Qt::QueuedConnection);
+    m_window.m_bench.frontEndIdle();
 }
 
 frmVeltra::WindowLock frmVeltra::lockWindow()
@@ -106,7 +102,7 @@ void frmVeltra::EnableMenue(bool xFlag)
 {
     ui().setBusyPointer(!xFlag);
     ComRead->setEnabled(xFlag);
-    ComChange->setEnabled(xFlag && !m_adapterAbsent && !m_noInstrument);
+    ComChange->setEnabled(xFlag && !m_bench.adapterAbsent() && !m_bench.instrumentOff());
     // "Options" stays usable: setting a password does not touch the instrument.
     mnuFile->setEnabled(xFlag);
     mnuFunctions->setEnabled(xFlag);

@@ -10,8 +10,8 @@
 //   InstrumentOwner, which runs them on its own thread. The window answers the user meanwhile
 //   and goes on when the result comes; a click during a request is a request queued behind it.
 //   Questions and boxes between the steps of an operation are asked on the window's thread,
-//   between its requests. The port dialog and the adapter's re-opening still use the link
-//   directly, only while no request runs.
+//   between its requests.
+// - The bench and the adapter's plugging are the BenchSession's; the window shows its events.
 // - An operation holds the window's lock (lockWindow()) from its first step to its last: the
 //   window is locked with EnableMenue(false) while the lock lives and unlocked when the last
 //   step lets go of it, in every outcome. A read that an operation runs (after the start's
@@ -23,6 +23,7 @@
 //   from; No keeps the window and the open port.
 // - Message boxes and the dialogs the window opens go through ui().
 
+#include "benchsession.h"
 #include "calibrationcore.h"
 #include "connector.h"
 #include "instrumentowner.h"
@@ -33,17 +34,13 @@
 
 #include <QColor>
 #include <QDate>
-#include <QHash>
 #include <QMainWindow>
-#include <QTime>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 struct BenchSettings;
-class DeviceWatch;
-class InstrumentWatch;
 struct DateRequest;
 class QAction;
 class QCheckBox;
@@ -177,15 +174,12 @@ public:
     // The date Form_Load presets the pickers from.
     void setToday(std::function<QDate()> today);
 
-    // The configured port's adapter went away or came back: the port is closed and the read-out
-    // greyed, or the port is opened and read as "&Read" would. Waits for the window to be idle.
-    void adapterPresenceChanged(bool present);
     // Follows the configured port's device anew (after the port changed).
     void watchConfiguredPort();
 
     // Bench mode: while the window is idle the instrument on the adapter is asked for its serial
     // number at every poll; another instrument is read at once, none clears the read-out.
-    InstrumentWatch &instrumentWatch() { return *m_instrumentWatch; }
+    InstrumentWatch &instrumentWatch() { return m_bench.watch(); }
 
     // Closes the port and ends the process through the end-program function, without a question
     // (the "Terminate program ?" Yes path, and a request to end from outside).
@@ -231,14 +225,15 @@ private:
     void searchFailed(const Connector::SearchResult &search);
     void finishStart(int foundPortNo);
     void endStart();
-    void watchAdapter();
+    // The configured port's adapter went away (the port is closed: the read-out is greyed) or
+    // came back (the port was opened again: it is read as "&Read" would).
     void adapterUnplugged();
     void adapterPlugged();
     // The two presets of the date pickers from today: the calibration date today, the expiration
     // date ValidMonthOfCalib months later.
     void presetDatePickers();
     void clearReadOut();
-    void watchInstruments();
+    void followBench();
     // Polls wait while an operation holds the window or a box or dialog waits for the user.
     bool benchIdle() const;
     void applyBenchSettings(const BenchSettings &settings);
@@ -258,18 +253,8 @@ private:
     ReadOut m_shown;
     std::unique_ptr<WriteBoxes> m_writeBoxes;
     WriteSession m_writeSession;
-    // The configured port's device path, as last seen while no request had the link.
-    QString m_adapterPath;
+    BenchSession m_bench{m_link, &m_owner};
     std::function<void()> m_endProgram;
     std::function<QDate()> m_today;
-    DeviceWatch *m_adapterWatch = nullptr;
-    bool m_adapterAbsent = false;
-    // A change of the adapter seen while the window was busy, handled when it is idle again.
-    std::optional<bool> m_pendingPresence;
     std::optional<RecordEntry> m_labelEntry;
-    InstrumentWatch *m_instrumentWatch = nullptr;
-    // The read-out was cleared because the instrument was taken off.
-    bool m_noInstrument = false;
-    // Serial numbers written and verified in this run, with the time of the write.
-    QHash<QString, QTime> m_written;
 };

@@ -3,29 +3,27 @@
 #include "frmveltra.h"
 
 #include "benchsettings.h"
-#include "devicewatch.h"
-#include "instrumentwatch.h"
 #include "programpaths.h"
-#include "serialnumber.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QStatusBar>
 
-void frmVeltra::watchInstruments()
+void frmVeltra::followBench()
 {
-    m_instrumentWatch = new InstrumentWatch(m_link, *m_adapterWatch, this);
-    m_instrumentWatch->setIdleCheck([this] { return benchIdle(); });
-    m_instrumentWatch->setOwner(&m_owner);
-    connect(m_instrumentWatch, &InstrumentWatch::placed, this, &frmVeltra::instrumentPlaced);
-    connect(m_instrumentWatch, &InstrumentWatch::removed, this, &frmVeltra::instrumentRemoved);
+    m_bench.watch().setIdleCheck([this] { return benchIdle(); });
+    // An adapter change seen while an operation holds the window waits for the operation's end.
+    m_bench.setBusyCheck([this] { return locked(); });
+    connect(&m_bench, &BenchSession::placed, this, &frmVeltra::instrumentPlaced);
+    connect(&m_bench, &BenchSession::removed, this, &frmVeltra::instrumentRemoved);
+    connect(&m_bench, &BenchSession::unplugged, this, &frmVeltra::adapterUnplugged);
+    connect(&m_bench, &BenchSession::plugged, this, &frmVeltra::adapterPlugged);
 }
 
 void frmVeltra::applyBenchSettings(const BenchSettings &settings)
 {
-    m_instrumentWatch->setPollSeconds(settings.pollSeconds);
+    m_bench.watch().setPollSeconds(settings.pollSeconds);
     mnuBenchMode->setChecked(settings.enabled);
     setBenchMode(settings.enabled);
 }
@@ -44,12 +42,12 @@ void frmVeltra::mnuBenchMode_Click(bool checked)
 void frmVeltra::setBenchMode(bool on)
 {
     if (on) {
-        m_instrumentWatch->start();
+        m_bench.watch().start();
         return;
     }
-    m_instrumentWatch->stop();
+    m_bench.watch().stop();
     // The bench's lines go with it; an unplugged adapter's stays.
-    if (!m_adapterAbsent)
+    if (!m_bench.adapterAbsent())
         statusBar()->clearMessage();
 }
 
@@ -61,25 +59,15 @@ bool frmVeltra::benchIdle() const
 
 void frmVeltra::instrumentPlaced(const QString &serialNo)
 {
-    // The first answer after the mode went on or the adapter came back may be the instrument the
-    // read-out already shows.
-    if (!m_noInstrument && sameSerial(m_shown.serialNo, serialNo))
-        return;
     readInstrument(lockWindow(), [this, serialNo] {
-        if (!sameSerial(m_shown.serialNo, serialNo)) {
-            // The read failed or found another instrument: the next answer counts as placed
-            // again.
-            m_instrumentWatch->forget();
+        if (!m_bench.readAfterPlaced(serialNo, m_shown.serialNo))
             return;
-        }
         presetDatePickers();
-        const auto written = m_written.constFind(serialNo);
-        if (written == m_written.cend())
-            statusBar()->clearMessage();
-        else
+        if (const std::optional<QString> at = m_bench.writtenAt(serialNo))
             statusBar()->showMessage(
-                tr("Serial %1 was written at %2 in this run")
-                    .arg(serialNo, written->toString(QStringLiteral("HH:mm"))));
+                tr("Serial %1 was written at %2 in this run").arg(serialNo, *at));
+        else
+            statusBar()->clearMessage();
     });
 }
 
@@ -91,8 +79,8 @@ void frmVeltra::instrumentRemoved()
 
 void frmVeltra::noteVerifiedWrite(const QString &serialNo, const QTime &at)
 {
-    m_written.insert(serialNo, at);
-    if (m_instrumentWatch->running())
+    m_bench.noteWritten(serialNo, at);
+    if (m_bench.watch().running())
         statusBar()->showMessage(
             tr("Done: serial %1, verified. Take it off and place the next instrument")
                 .arg(serialNo));

@@ -108,7 +108,7 @@ void frmVeltra::showRead(const Outcome &identified, const Outcome &dated, const 
 void frmVeltra::showReadOut(const ReadOut &readOut)
 {
     const UpdatesHeld held(centralWidget());
-    m_noInstrument = false;
+    m_bench.instrumentShown(readOut.serialNo);
     m_shown = readOut;
     CalibDateText[0] = readOut.dateWords.calibration;
     CalibDateText[1] = readOut.dateWords.expiration;
@@ -139,7 +139,6 @@ void frmVeltra::showReadOut(const ReadOut &readOut)
 void frmVeltra::clearReadOut()
 {
     const UpdatesHeld held(centralWidget());
-    m_noInstrument = true;
     m_shown = {};
     ComChange->setEnabled(false);
     m_link.forgetInstrument();

@@ -3,28 +3,23 @@
 
 #include "calibtool.h"
 
+#include "benchsession.h"
 #include "benchsettings.h"
-#include "connector.h"
-#include "devicewatch.h"
 #include "exitrequest.h"
 #include "exitsignals.h"
-#include "instrumentwatch.h"
 #include "link.h"
-#include "qtserialcontrol.h"
 #include "tooltext.h"
 #include "writesession.h"
 
 #include <QEventLoop>
-#include <QHash>
 #include <QJsonObject>
-#include <QTime>
 
-int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)> &placed)
+int CalibTool::bench(bool printEvents,
+                     const std::function<bool(BenchSession &, const ReadOut &)> &placed)
 {
     if (const int exitCode = connect(); exitCode != ExitDone)
         return exitCode;
     Link &l = *m_link;
-    const ConnectionSettings settings = l.settings();
     const auto event = [this, printEvents](const QString &name, const ReadOut *readOut) {
         if (!printEvents)
             return;
@@ -45,8 +40,9 @@ int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)
 
     QEventLoop loop;
     const ExitSignals exitSignals;
-    DeviceWatch adapter([this, portNo = settings.ComPortNo] { return m_comm->devicePath(portNo); });
-    InstrumentWatch watch(l, adapter);
+    // No owner: the polls wait in this thread's event loop, where the signals are heard.
+    BenchSession session(l);
+    InstrumentWatch &watch = session.watch();
     // The window's poll interval unless the command line gives one.
     watch.setPollSeconds(m_options.pollSeconds.value_or(readBenchSettings().pollSeconds));
     const auto end = [&] {
@@ -54,18 +50,16 @@ int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)
         loop.quit();
     };
     QObject::connect(&exitSignals, &ExitSignals::received, &loop, end);
-    QObject::connect(&watch, &InstrumentWatch::unplugged, &loop, [&] {
-        l.closeComPort();
-        event(QStringLiteral("unplugged"), nullptr);
-    });
-    QObject::connect(&watch, &InstrumentWatch::plugged, &loop, [&] {
+    QObject::connect(&session, &BenchSession::unplugged, &loop,
+                     [&] { event(QStringLiteral("unplugged"), nullptr); });
+    QObject::connect(&session, &BenchSession::plugged, &loop, [&](bool opened) {
         event(QStringLiteral("plugged"), nullptr);
-        if (Connector(l).open(settings.ComPortNo, settings.BluetoothOn) != 0)
+        if (!opened)
             fail(ExitDone, l.openFailure().text().replace(u'\n', u' '));
     });
-    QObject::connect(&watch, &InstrumentWatch::removed, &loop,
+    QObject::connect(&session, &BenchSession::removed, &loop,
                      [&] { event(QStringLiteral("removed"), nullptr); });
-    QObject::connect(&watch, &InstrumentWatch::placed, &loop, [&] {
+    QObject::connect(&session, &BenchSession::placed, &loop, [&](const QString &serialNo) {
         Outcome outcome = m_core->identify();
         DateWords words;
         if (outcome.done())
@@ -76,12 +70,15 @@ int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)
         if (!outcome.done()) {
             // Most often taken off again at once: read anew at the next answer.
             failed(outcome);
-            watch.forget();
+            session.readAfterPlaced(serialNo, QString());
             return;
         }
         const ReadOut readOut = m_core->readOut(words);
+        // Swapped between the poll and the read: the next poll reports the one read.
+        if (!session.readAfterPlaced(serialNo, readOut.serialNo))
+            return;
         event(QStringLiteral("placed"), &readOut);
-        if (!placed(readOut))
+        if (!placed(session, readOut))
             end();
     });
     watch.start();
@@ -91,26 +88,27 @@ int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)
 
 int CalibTool::watch()
 {
-    return bench(true, [](const ReadOut &) { return true; });
+    return bench(true, [](BenchSession &, const ReadOut &) { return true; });
 }
 
 int CalibTool::writeEach()
 {
     if (const int exitCode = refuseUnreadable(WriteGate().check()); exitCode != ExitDone)
         return exitCode;
-    QHash<QString, QTime> writtenAt;
     int refused = ExitDone;
-    const int exitCode = bench(false, [&](const ReadOut &readOut) {
-        if (const auto at = writtenAt.constFind(readOut.serialNo); at != writtenAt.cend()) {
-            fail(ExitDone,
-                 ToolText::tr("serial %1 was written at %2 in this run")
-                     .arg(readOut.serialNo, at->toString(QStringLiteral("HH:mm"))));
+    const int exitCode = bench(false, [&](BenchSession &session, const ReadOut &readOut) {
+        if (const std::optional<QString> at = session.writtenAt(readOut.serialNo)) {
+            fail(
+                ExitDone,
+                ToolText::tr("serial %1 was written at %2 in this run").arg(readOut.serialNo, *at));
             return true;
         }
         const int result = writeInstrument(readOut);
-        writtenAt.insert(readOut.serialNo, SystemClock::instance().timeOfDay());
-        if (result == ExitDone)
+        if (result == ExitDone) {
+            // The clock the tool's write session stamps with.
+            session.noteWritten(readOut.serialNo, SystemClock::instance().timeOfDay());
             return true;
+        }
         ++m_tally.failed;
         // No password, or a wrong one: the run ends, as the password is asked once.
         if (result == ExitRefused && !m_session->gate().passed()) {

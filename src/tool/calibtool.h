@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BenchSession;
 class Link;
 class QtSerialControl;
 class WriteSession;
@@ -35,7 +36,7 @@ private:
     int writeEach();
     // Watches the adapter until SIGINT or SIGTERM; each instrument placed is read and handed to
     // placed, which says whether to go on. Events are printed with printEvents.
-    int bench(bool printEvents, const std::function<bool(const ReadOut &)> &placed);
+    int bench(bool printEvents, const std::function<bool(BenchSession &, const ReadOut &)> &placed);
 
     // Settings file, port and line profile; then the port open, or the exit code why not.
     int connect();

@@ -1,5 +1,6 @@
 #include "instrumentwatch.h"
 
+#include "benchsettings.h"
 #include "devicewatch.h"
 #include "eventwait.h"
 #include "instrumentowner.h"
@@ -14,7 +15,7 @@ InstrumentWatch::InstrumentWatch(Link &link, DeviceWatch &adapter, QObject *pare
       m_link(link)
 {
     m_timer.setSingleShot(true);
-    setPollSeconds(DefaultPollSeconds);
+    setPollSeconds(BenchSettings::DefaultPollSeconds);
     connect(&m_timer, &QTimer::timeout, this, &InstrumentWatch::poll);
     connect(&adapter, &DeviceWatch::presenceChanged, this, &InstrumentWatch::adapterChanged);
 }

@@ -10,16 +10,16 @@
 //   instrument. Without one, a poll's prompt waits sleep in the event loop
 //   (Link::ScopedEventfulWait), so handlers run inside a poll: a transfer they start gets -1
 //   (DoTransfer refuses re-entry). Either way polling() tells them a poll is on.
+// - The poll interval is [Bench] PollSeconds' default until setPollSeconds().
 // - placed(serialNo) when an answer brings another serial number than the last one seen, or the
 //   first one after none; removed() when the instrument that answered stops answering. Both
 //   come after the poll's transfer has ended, so their handlers may use the link at once; the
 //   next poll is timed from the end of the handlers.
 //   forget() makes the next answer count as placed again (a read that failed after placed()).
 // - unplugged() and plugged() pass on the device watch's presenceChanged. The watch neither
-//   opens nor closes the port: that is its owner's, in its own handler of the device watch (the
-//   window already has one). Unplugged forgets the instrument without removed() and stops the
+//   opens nor closes the port: the bench session does, in its handlers of these. Unplugged forgets the instrument without removed() and stops the
 //   polls; plugged polls at once, from the event loop after the presence handlers have run, so it finds the port
-//   opened again.
+//   opened again (with an owner the opening is a request, and the polls skipped meanwhile).
 // - The link and the device watch belong to the owner and outlive this object.
 // - The frames of the polls are traced as every transfer's (QT_LOGGING_RULES="veltra.link.debug=true").
 
@@ -38,8 +38,6 @@ class InstrumentWatch : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double DefaultPollSeconds = 2;
-
     InstrumentWatch(Link &link, DeviceWatch &adapter, QObject *parent = nullptr);
 
     void setPollSeconds(double seconds);
