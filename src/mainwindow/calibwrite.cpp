@@ -8,7 +8,6 @@
 #include "msgform.h"
 #include "passwordfilebox.h"
 #include "passwordinput.h"
-#include "programpaths.h"
 #include "uiservices.h"
 #include "writerecorder.h"
 
@@ -31,7 +30,7 @@ DateRequest frmVeltra::askedDates() const
 
 void frmVeltra::ComChange_Click()
 {
-    const RecordSettings recordSettings = RecordSettings::fromSettingsFile(IniFileName);
+    const RecordSettings &recordSettings = m_settings.record();
     if (expiresBeforeCalibration(askedDates())
         && msgBox(
                tr("%1 Write these dates anyway?").arg(expiresBeforeCalibrationText(askedDates())),
@@ -45,7 +44,7 @@ void frmVeltra::ComChange_Click()
         return;
     case WriteGate::Step::NoPassword:
         if (ShowInfoPswMsg == 1) {
-            MsgForm notice(this);
+            MsgForm notice(m_settings, this);
             ui().showDialog(notice);
             ShowInfoPswMsg = 0;
         }

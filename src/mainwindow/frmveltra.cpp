@@ -35,6 +35,7 @@ void endProcessNow()
 frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
     : QMainWindow(parent),
       m_clock(clock),
+      m_settings(IniFileName),
       m_link(comm, clock),
       m_endProgram(endProcessNow),
       m_today(&QDate::currentDate)
@@ -143,7 +144,7 @@ void frmVeltra::mnuAbout_Click()
 void frmVeltra::mnuSettings_Click()
 {
     {
-        ComSettings settings(m_link, this);
+        ComSettings settings(m_link, m_settings, this);
         ui().showDialog(settings);
     }
     watchConfiguredPort();

@@ -26,6 +26,7 @@
 #include "instrumentowner.h"
 #include "link.h"
 #include "recordentry.h"
+#include "settings.h"
 #include "writegate.h"
 
 #include <QColor>
@@ -37,7 +38,6 @@
 #include <functional>
 #include <optional>
 
-struct BenchSettings;
 class CalibrationWrite;
 class DeviceWatch;
 class InstrumentWatch;
@@ -62,6 +62,8 @@ public:
     ~frmVeltra() override;
 
     Link &link() { return m_link; }
+    // The settings file, read by InitProgram; the dialogs the window opens are handed it.
+    Settings &settings() { return m_settings; }
 
     // Locks the window for its lifetime; nested locks keep it locked until the outermost goes.
     class MenuLock
@@ -215,6 +217,7 @@ private:
     void noteVerifiedWrite(const QString &serialNo);
 
     const Clock &m_clock;
+    Settings m_settings;
     Link m_link;
     // Goes before the link: a request that runs is stopped before the link goes away.
     InstrumentOwner m_owner{m_link};

@@ -21,7 +21,10 @@ const QColor BusyColor(0, 255, 255);
 
 } // namespace
 
-ComSettings::ComSettings(Link &link, QWidget *parent) : QDialog(parent), m_link(link)
+ComSettings::ComSettings(Link &link, Settings &settings, QWidget *parent)
+    : QDialog(parent),
+      m_link(link),
+      m_settings(settings)
 {
     buildForm();
     showBusy(Panel1->text());

@@ -23,12 +23,14 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class Settings;
 
 class ComSettings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ComSettings(Link &link, QWidget *parent = nullptr);
+    // OK stores the port and the connection type through settings.
+    ComSettings(Link &link, Settings &settings, QWidget *parent = nullptr);
 
     // Controls. OptSpeed has no element 1.
     QLabel *Panel1 = nullptr;
@@ -89,5 +91,6 @@ private:
     static bool unloaded(const QPointer<ComSettings> &self) { return !self || self->bUnloaded; }
 
     Link &m_link;
+    Settings &m_settings;
     bool m_loaded = false;
 };

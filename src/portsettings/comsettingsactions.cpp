@@ -3,8 +3,8 @@
 
 #include "comsettings.h"
 
-#include "appsettings.h"
 #include "connector.h"
+#include "settings.h"
 #include "settingvalue.h"
 #include "uiservices.h"
 
@@ -141,6 +141,6 @@ void ComSettings::ComOK_Click()
     settings.ComPortNo = selectedPortNo();
     settings.BluetoothOn = connectionType();
     link.setSettings(settings);
-    writeConnectionSettings(settings);
+    m_settings.storeConnection(settings);
     accept();
 }

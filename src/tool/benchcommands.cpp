@@ -3,7 +3,6 @@
 
 #include "calibtool.h"
 
-#include "benchsettings.h"
 #include "connector.h"
 #include "devicewatch.h"
 #include "exitrequest.h"
@@ -11,6 +10,7 @@
 #include "instrumentwatch.h"
 #include "link.h"
 #include "qtserialcontrol.h"
+#include "settings.h"
 #include "tooltext.h"
 
 #include <QEventLoop>
@@ -47,7 +47,7 @@ int CalibTool::bench(bool printEvents, const std::function<bool(const ReadOut &)
     DeviceWatch adapter([this, portNo = settings.ComPortNo] { return m_comm->devicePath(portNo); });
     InstrumentWatch watch(l, adapter);
     // The window's poll interval unless the command line gives one.
-    watch.setPollSeconds(m_options.pollSeconds.value_or(readBenchSettings().pollSeconds));
+    watch.setPollSeconds(m_options.pollSeconds.value_or(m_settings->bench().pollSeconds));
     const auto end = [&] {
         watch.stop();
         loop.quit();

@@ -15,6 +15,7 @@
 
 class Link;
 class QtSerialControl;
+class Settings;
 
 class CalibTool
 {
@@ -57,8 +58,8 @@ private:
     std::unique_ptr<QtSerialControl> m_comm;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<CalibrationCore> m_core;
-    // The port numbers the settings file names, without asking the system.
-    PortMap m_settingsMap;
+    // Read once at the start of run().
+    std::unique_ptr<Settings> m_settings;
     PortPlace m_place;
     // Writes of this run.
     struct Tally

@@ -1,40 +1,39 @@
 #include "labelsettings.h"
 
-#include "inifile.h"
+#include "settingvalue.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 double sizeValue(const QString &text, double defaultMm)
 {
-    bool ok = false;
-    const double mm = text.trimmed().toDouble(&ok);
-    return ok && mm >= 10.0 && mm <= 300.0 ? mm : defaultMm;
+    const SettingValue mm = settingNumber(text);
+    return mm.kind() == SettingValue::Kind::Number && mm.toDouble() >= 10.0
+            && mm.toDouble() <= 300.0
+        ? mm.toDouble()
+        : defaultMm;
 }
 
 } // namespace
 
-LabelSettings LabelSettings::fromSettingsFile(const QString &iniFile)
+LabelSettings LabelSettings::fromSections(const IniFile::Section &label,
+                                          const IniFile::Section &certificate, const QDir &folder)
 {
     LabelSettings settings;
-    const QString label = QStringLiteral("Label");
-    const auto read = [&](const QString &section, const char *key) {
-        return IniFile::readString(iniFile, section, QString::fromLatin1(key), QString()).trimmed();
+    const auto text = [](const IniFile::Section &section, const char *key) {
+        return section.value(QString::fromLatin1(key)).trimmed();
     };
-    settings.sizeMm = QSizeF(sizeValue(read(label, "WidthMm"), settings.sizeMm.width()),
-                             sizeValue(read(label, "HeightMm"), settings.sizeMm.height()));
-    settings.lab = read(label, "Lab");
-    settings.printer = read(label, "Printer");
-    const QString certificate = QStringLiteral("Certificate");
-    settings.address = read(certificate, "Address");
-    const QDir folder = QFileInfo(iniFile).absoluteDir();
+    settings.sizeMm = QSizeF(sizeValue(text(label, "WidthMm"), settings.sizeMm.width()),
+                             sizeValue(text(label, "HeightMm"), settings.sizeMm.height()));
+    settings.lab = text(label, "Lab");
+    settings.printer = text(label, "Printer");
+    settings.address = text(certificate, "Address");
     const auto path = [&](const char *key) {
-        const QString value = read(certificate, key);
+        const QString value = text(certificate, key);
         return value.isEmpty() ? value : folder.filePath(value);
     };
     settings.signing = {path("SigningCertificate"), path("SigningKey")};
-    settings.requireRelease = read(certificate, "RequireRelease") == u'1';
+    settings.requireRelease = settingSwitch(text(certificate, "RequireRelease"));
     return settings;
 }

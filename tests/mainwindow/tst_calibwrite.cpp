@@ -100,9 +100,15 @@ QString transferError(const QString &command)
 // 5 January 2009 and 31 December 2009 with the box ticked, presses the button and answers Yes.
 // The window's clock runs eight times as fast: a silent command's three 2 s limits pass in
 // 0.75 s, while the scripted replies still come within a millisecond.
-struct ScriptedRig
+// The program folder, set before the window that reads its settings is made.
+struct ProgramFolder
 {
     QTemporaryDir folder;
+    ProgramFolder() { setProgramPaths(folder.path()); }
+};
+
+struct ScriptedRig : ProgramFolder
+{
     ScriptedUi ui;
     ScriptedSerialControl comm;
     FakeInstrument instrument{comm};
@@ -111,7 +117,6 @@ struct ScriptedRig
 
     ScriptedRig()
     {
-        setProgramPaths(folder.path());
         instrument.answer("V", {line("Veltra K-40 V1.610")});
         instrument.answer("Vx", {line("K-40 1.610 CRC 3A7F1C")});
         instrument.answer("#R", {line("12345")});
@@ -556,6 +561,7 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
     if (printAtOnce)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Bench"),
                                      QStringLiteral("PrintLabel"), QStringLiteral("1")));
+    rig.window->settings().reload();
     rig.choose(QDate(2026, 12, 10), true, QDate(2027, 12, 10));
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.press();

@@ -2,11 +2,13 @@
 // connection type, probing, searching, storing, and closing the dialog while a handler waits.
 
 #include "comsettings.h"
+#include "inifile.h"
 #include "link.h"
 #include "modaldriver.h"
 #include "programpaths.h"
 #include "scriptedportbank.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "testclock.h"
 
 #include <QComboBox>
@@ -61,7 +63,13 @@ struct Fixture
     ScriptedUi ui;
     QTemporaryDir folder;
 
-    Fixture() { setProgramPaths(folder.path()); }
+    std::unique_ptr<Settings> settings;
+
+    Fixture()
+    {
+        setProgramPaths(folder.path());
+        settings = std::make_unique<Settings>(IniFileName);
+    }
 
     // The connection settings the program would have read: the port and the connection type.
     void configure(int portNo, int bluetoothOn = 0)
@@ -78,7 +86,7 @@ struct Fixture
     // Shows the dialog and waits for its start-up sequence to end.
     std::unique_ptr<ComSettings> open()
     {
-        auto dialog = std::make_unique<ComSettings>(link);
+        auto dialog = std::make_unique<ComSettings>(link, *settings);
         dialog->show();
         if (!QTest::qWaitFor([&] { return dialog->bFormLoading == 0; }, 5000))
             qWarning("the start-up sequence did not end");
@@ -255,7 +263,7 @@ void TestComSettings::connectionTypeSwitches()
     Fixture fixture;
     ScriptedPortBank::Port &port = fixture.bank.add(3, Kind::Silent);
     fixture.configure(3, 1);
-    ComSettings dialog(fixture.link);
+    ComSettings dialog(fixture.link, *fixture.settings);
     dialog.show();
     // Hidden from the first moment, before the start-up sequence has run.
     QVERIFY(dialog.ComSearch->isHidden());
@@ -582,8 +590,11 @@ void TestComSettings::okStores()
     QVERIFY(dialog->bUnloaded);
     QCOMPARE(fixture.link.settings().ComPortNo, chosenPort);
     QCOMPARE(fixture.link.settings().BluetoothOn, chosenType == 2 ? 1 : 0);
-    QCOMPARE(readAppSetting("ComPort", "none"), comPortKey);
-    QCOMPARE(readAppSetting("ConnectViaBluetooth", "none"), bluetoothKey);
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", "none"),
+             comPortKey);
+    QCOMPARE(
+        IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", "none"),
+        bluetoothKey);
     QCOMPARE(fixture.bank.totalOpenings(), openings);
     QVERIFY(fixture.ui.boxes.isEmpty());
 }
@@ -631,7 +642,7 @@ void TestComSettings::closingBeforeStartUpOpensNothing()
     Fixture fixture;
     fixture.bank.add(3, Kind::Silent);
     fixture.configure(3);
-    ComSettings dialog(fixture.link);
+    ComSettings dialog(fixture.link, *fixture.settings);
     dialog.show();
     QVERIFY(dialog.TimerStart->isActive());
 
@@ -695,7 +706,7 @@ void TestComSettings::closingModalDialogWhileProbeWaits()
     bool probeEnded = false;
     int result = -1;
     {
-        ComSettings dialog(fixture.link);
+        ComSettings dialog(fixture.link, *fixture.settings);
         fixture.bank.onSend = [&](int, const QByteArray &frame) {
             if (frame == "\n")
                 QTimer::singleShot(50, &dialog, &QDialog::close);

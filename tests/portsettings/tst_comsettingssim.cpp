@@ -7,6 +7,7 @@
 #include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "siminstrument.h"
 #include "testclock.h"
 
@@ -53,7 +54,8 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     const TestClock clock(36000, 4);
     Link link(comm, clock);
     link.setSettings({3, 0, 3, 5});
-    ComSettings dialog(link);
+    Settings settings(IniFileName);
+    ComSettings dialog(link, settings);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.bFormLoading, qint16(0), 5000);
 
@@ -81,8 +83,10 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     dialog.ComOK->click();
     QVERIFY(dialog.isHidden());
     QCOMPARE(link.settings().ComPortNo, qint16(7));
-    QCOMPARE(readAppSetting("ComPort", ""), QStringLiteral("7"));
-    QCOMPARE(readAppSetting("ConnectViaBluetooth", ""), QStringLiteral("0;3;5"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", ""),
+             QStringLiteral("7"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", ""),
+             QStringLiteral("0;3;5"));
     QCOMPARE(answering.commands().size(), 2);
 }
 

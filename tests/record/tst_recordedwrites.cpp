@@ -12,6 +12,7 @@
 #include "qtserialcontrol.h"
 #include "recordhistory.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "siminstrument.h"
 #include "windowsimrig.h"
 
@@ -44,7 +45,7 @@ struct SimRig : WindowSimRig
 
     QList<RecordEntry> entries() const
     {
-        CalibRecord record(RecordSettings::fromSettingsFile(IniFileName));
+        CalibRecord record(Settings(IniFileName).record());
         QList<RecordEntry> result;
         forEachEntry(record, {}, [&](const RecordEntry &e) {
             result << e;
@@ -202,6 +203,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
     for (const auto &[key, value] : keys)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Record"),
                                      QString::fromLatin1(key), value));
+    rig.window->settings().reload();
     QCOMPARE(rig.window->writeGate.check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();
