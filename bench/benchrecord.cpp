@@ -15,6 +15,7 @@
 #include "recordchain.h"
 #include "recorddue.h"
 #include "recordfill.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +78,26 @@ bool entryRow(const Backend &backend)
     return true;
 }
 
-bool historyRow(const Backend &backend)
+// A settings file in folder that names the backend's record; empty when it cannot be written.
+QString writeSettingsFile(const Backend &backend, const QString &folder)
+{
+    const QString ini = folder + QStringLiteral("/bench-%1.ini").arg(QLatin1String(backend.name));
+    const RecordSettings &r = backend.settings;
+    QFile settings(ini);
+    if (!settings.open(QIODevice::WriteOnly)
+        || settings.write(r.isPostgres() ? QStringLiteral("[Record]\nDriver=QPSQL\nHost=%1\nPort="
+                                                          "%2\nDatabase=%3\nUser=%4\n")
+                                               .arg(r.host)
+                                               .arg(r.port)
+                                               .arg(r.database, r.user)
+                                               .toUtf8()
+                                         : QByteArray())
+            < 0)
+        return {};
+    return ini;
+}
+
+bool historyRow(const Backend &backend, const QString &folder)
 {
     {
         CalibRecord record(backend.settings);
@@ -92,7 +112,8 @@ bool historyRow(const Backend &backend)
     for (int i = 0; i < Openings; ++i) {
         QElapsedTimer clock;
         clock.start();
-        HistoryWindow window(backend.settings);
+        Settings settings(writeSettingsFile(backend, folder));
+        HistoryWindow window(settings);
         window.show();
         QCoreApplication::processEvents();
         shownRows = window.TableRecord->model()->rowCount();
@@ -158,20 +179,10 @@ bool runTool(const QString &ini, const QStringList &arguments)
 // certificate --check on the record historyRow() filled, for the newest verified entry.
 bool checkRow(const Backend &backend, const QString &folder)
 {
-    const QString ini = folder + QStringLiteral("/bench-%1.ini").arg(QLatin1String(backend.name));
-    const RecordSettings &r = backend.settings;
-    QFile settings(ini);
-    if (!settings.open(QIODevice::WriteOnly)
-        || settings.write(r.isPostgres() ? QStringLiteral("[Record]\nDriver=QPSQL\nHost=%1\nPort="
-                                                          "%2\nDatabase=%3\nUser=%4\n")
-                                               .arg(r.host)
-                                               .arg(r.port)
-                                               .arg(r.database, r.user)
-                                               .toUtf8()
-                                         : QByteArray())
-            < 0)
+    const QString ini = writeSettingsFile(backend, folder);
+    if (ini.isEmpty())
         return false;
-    settings.close();
+    const RecordSettings &r = backend.settings;
     qint64 newest = 0;
     {
         CalibRecord record(r);
@@ -234,7 +245,7 @@ int main(int argc, char *argv[])
     std::printf("%-12s %10s %10s %12s %10s\n", "record", "entries", "rows shown", "open ms",
                 "target ms");
     for (const Backend &backend : backends) {
-        if (!historyRow(backend))
+        if (!historyRow(backend, folder.path()))
             return 1;
     }
     std::printf("\nWhat falls due within 30 days (due) and walking the chain (verify), median of "

@@ -16,6 +16,7 @@
 #include "connector.h"
 #include "devicewatch.h"
 #include "frmveltra.h"
+#include "settings.h"
 #include "instrumentowner.h"
 #include "instrumentwatch.h"
 #include "programpaths.h"
@@ -179,7 +180,8 @@ double dialogSearch()
     Link link(comm);
     InstrumentOwner owner(link);
     link.setSettings({1, 0, 3, 5});
-    ComSettings dialog(link, owner);
+    Settings settings(IniFileName);
+    ComSettings dialog(link, owner, settings);
     dialog.show();
     runUntil([&] { return dialog.bFormLoading == 0; });
     const Ticker ticker;

@@ -2,14 +2,12 @@
 
 #include "certificate.h"
 #include "historymodel.h"
-#include "inifile.h"
 #include "labelprinting.h"
-#include "labelsettings.h"
 #include "portentry.h"
-#include "programpaths.h"
 #include "recorddue.h"
 #include "recordhistory.h"
 #include "recordrelease.h"
+#include "settings.h"
 #include "uiservices.h"
 
 #include <QCheckBox>
@@ -32,7 +30,6 @@
 
 namespace {
 
-const QString SizesSection = QStringLiteral("History");
 const QString RedText = QStringLiteral("color: #b00000;");
 
 QString askExportFile(QWidget *parent)
@@ -92,32 +89,12 @@ QString entryText(const RecordEntry &e)
     return lines.join(u'\n');
 }
 
-QList<int> numbers(const QString &text)
-{
-    QList<int> values;
-    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int value = part.trimmed().toInt(&ok);
-        if (!ok || value <= 0 || value > 10000)
-            return {};
-        values << value;
-    }
-    return values;
-}
-
-QString numbersText(const QList<int> &values)
-{
-    QStringList parts;
-    for (const int value : values)
-        parts << QString::number(value);
-    return parts.join(u',');
-}
-
 } // namespace
 
-HistoryWindow::HistoryWindow(const RecordSettings &settings, QWidget *parent)
+HistoryWindow::HistoryWindow(Settings &settings, QWidget *parent)
     : QDialog(parent),
-      m_record(settings),
+      m_settings(settings),
+      m_record(settings.record()),
       m_chooseFile(askExportFile)
 {
     setWindowTitle(tr("History"));
@@ -223,8 +200,8 @@ HistoryWindow::HistoryWindow(const RecordSettings &settings, QWidget *parent)
     connect(ComClose, &QPushButton::clicked, this, &QDialog::accept);
     restoreSizes();
 
-    m_verifier.reset(QThread::create([this, settings] {
-        CalibRecord record(settings);
+    m_verifier.reset(QThread::create([this, recordSettings = settings.record()] {
+        CalibRecord record(recordSettings);
         const ChainVerdict verdict = verifyChain(record);
         QMetaObject::invokeMethod(
             this, [this, verdict] { showVerdict(verdict); }, Qt::QueuedConnection);
@@ -251,13 +228,10 @@ void HistoryWindow::fitColumns()
 
 void HistoryWindow::restoreSizes()
 {
-    const auto read = [](const char *key) {
-        return numbers(
-            IniFile::readString(IniFileName, SizesSection, QString::fromLatin1(key), QString()));
-    };
-    if (const QList<int> size = read("Size"); size.size() == 2)
+    const HistorySizes &sizes = m_settings.history();
+    if (const QList<int> &size = sizes.size; size.size() == 2)
         resize(size[0], size[1]);
-    const QList<int> widths = read("Columns");
+    const QList<int> &widths = sizes.columns;
     if (widths.size() == HistoryModel::ColumnCount) {
         for (int column = 0; column < HistoryModel::ColumnCount; ++column)
             TableRecord->setColumnWidth(column, widths[column]);
@@ -266,14 +240,13 @@ void HistoryWindow::restoreSizes()
 
 void HistoryWindow::keepSizes()
 {
-    IniFile::writeString(IniFileName, SizesSection, QStringLiteral("Size"),
-                         numbersText({width(), height()}));
-    if (TableRecord->model() != m_model)
-        return;
-    QList<int> widths;
-    for (int column = 0; column < HistoryModel::ColumnCount; ++column)
-        widths << TableRecord->columnWidth(column);
-    IniFile::writeString(IniFileName, SizesSection, QStringLiteral("Columns"), numbersText(widths));
+    HistorySizes sizes{{width(), height()}, {}};
+    // The due list has columns of its own: the history's stay as they were.
+    if (TableRecord->model() == m_model) {
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            sizes.columns << TableRecord->columnWidth(column);
+    }
+    m_settings.storeHistorySizes(sizes);
 }
 
 void HistoryWindow::done(int result)
@@ -397,8 +370,8 @@ void HistoryWindow::updateEntryButtons()
     // Each button says why it is off: its tooltip is the refusal, empty when it is on.
     const QString noEntry = tr("Select an entry of the history first.");
     const QString certificateWhy = !entry ? noEntry
-        : verified ? certificateRefusal(*entry, LabelSettings::fromSettingsFile(IniFileName))
-                   : tr("Only a verified calibration gets a certificate.");
+        : verified                        ? certificateRefusal(*entry, m_settings.label())
+                                          : tr("Only a verified calibration gets a certificate.");
     ComCertificate->setEnabled(certificateWhy.isEmpty());
     ComCertificate->setToolTip(certificateWhy);
     const QString releaseWhy = entry ? releaseRefusal(*entry, Releaser::thisAccount()) : noEntry;
@@ -434,7 +407,8 @@ void HistoryWindow::ComLabel_Click()
     const std::optional<RecordEntry> entry = selectedVerifiedEntry();
     if (!entry)
         return;
-    const LabelPrint printed = printEntryLabel(*entry, AskPrinter::WhenNoneSet, this);
+    const LabelPrint printed =
+        printEntryLabel(*entry, m_settings.label(), AskPrinter::WhenNoneSet, this);
     if (printed.sent)
         showMessage(printed.text);
     else if (!printed.text.isEmpty())
@@ -444,7 +418,7 @@ void HistoryWindow::ComLabel_Click()
 void HistoryWindow::ComCertificate_Click()
 {
     if (const std::optional<RecordEntry> entry = selectedVerifiedEntry())
-        saveEntryCertificate(*entry, this);
+        saveEntryCertificate(*entry, m_settings.label(), this);
 }
 
 void HistoryWindow::showEntry(int row)

@@ -30,12 +30,14 @@ class QSpinBox;
 class QStandardItemModel;
 class QTableView;
 class QThread;
+class Settings;
 
 class HistoryWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit HistoryWindow(const RecordSettings &settings, QWidget *parent = nullptr);
+    // The record, the label and the window's sizes come from settings, which keeps the sizes.
+    explicit HistoryWindow(Settings &settings, QWidget *parent = nullptr);
     ~HistoryWindow() override;
 
     // Asks for the file to export into; empty when the user cancelled. The program's version is
@@ -91,6 +93,7 @@ private:
     void restoreSizes();
     void keepSizes();
 
+    Settings &m_settings;
     // Declared before the model, which reads through it, so it goes last.
     CalibRecord m_record;
     HistoryModel *m_model = nullptr;

@@ -4,7 +4,6 @@
 #include "labelqueue.h"
 #include "labelrenderer.h"
 #include "labelsettings.h"
-#include "programpaths.h"
 #include "uiservices.h"
 
 #include <QCoreApplication>
@@ -45,9 +44,9 @@ PrintTarget askPrintTarget(const QSizeF &sizeMm, QWidget *parent)
 
 } // namespace
 
-LabelPrint printEntryLabel(const RecordEntry &entry, AskPrinter ask, QWidget *parent)
+LabelPrint printEntryLabel(const RecordEntry &entry, const LabelSettings &settings, AskPrinter ask,
+                           QWidget *parent)
 {
-    const LabelSettings settings = LabelSettings::fromSettingsFile(IniFileName);
     PrintTarget target{settings.printer, QString()};
     if (target.queue.isEmpty()) {
         if (ask == AskPrinter::Never)
@@ -76,7 +75,7 @@ LabelPrint printEntryLabel(const RecordEntry &entry, AskPrinter ask, QWidget *pa
                 .arg(entry.certificate, target.queue, QString::number(*job))};
 }
 
-bool saveEntryCertificate(const RecordEntry &entry, QWidget *parent)
+bool saveEntryCertificate(const RecordEntry &entry, const LabelSettings &settings, QWidget *parent)
 {
     QFileDialog dialog(parent, LabelPrinting::tr("Save Certificate"),
                        QDir::home().filePath(entry.certificate + QStringLiteral(".pdf")),
@@ -88,8 +87,7 @@ bool saveEntryCertificate(const RecordEntry &entry, QWidget *parent)
     if (dialog.result() != QDialog::Accepted || files.isEmpty())
         return false;
     QString error;
-    if (writeCertificatePdf(files.first(), entry, LabelSettings::fromSettingsFile(IniFileName),
-                            QDate::currentDate(), error))
+    if (writeCertificatePdf(files.first(), entry, settings, QDate::currentDate(), error))
         return true;
     msgBox(LabelPrinting::tr("The certificate was not saved.\n\n%1").arg(error), MsgButtons::Ok,
            MsgIcon::Stop, LabelPrinting::tr("Save Certificate"));

@@ -7,6 +7,7 @@
 #include "recordentry.h"
 
 class QWidget;
+struct LabelSettings;
 
 enum class AskPrinter { WhenNoneSet, Never };
 
@@ -19,8 +20,9 @@ struct LabelPrint
 
 // Prints the label of a verified entry. With AskPrinter::Never and no printer set nothing is
 // printed, and the text says so.
-LabelPrint printEntryLabel(const RecordEntry &entry, AskPrinter ask, QWidget *parent);
+LabelPrint printEntryLabel(const RecordEntry &entry, const LabelSettings &settings, AskPrinter ask,
+                           QWidget *parent);
 
 // Asks for a file and writes the certificate of a verified entry into it, issued today; a file
 // that cannot be written is shown in a box. False when nothing was written.
-bool saveEntryCertificate(const RecordEntry &entry, QWidget *parent);
+bool saveEntryCertificate(const RecordEntry &entry, const LabelSettings &settings, QWidget *parent);

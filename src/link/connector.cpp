@@ -1,7 +1,7 @@
 #include "connector.h"
 
-#include "appsettings.h"
 #include "portmap.h"
+#include "settings.h"
 
 #include <algorithm>
 
@@ -66,12 +66,12 @@ Connector::SearchResult Connector::search(const QList<int> &ports, qint16 fastPr
     return result;
 }
 
-void Connector::keepPort(int portNo)
+void Connector::keepPort(int portNo, Settings &settingsFile)
 {
     ConnectionSettings settings = m_link.settings();
     if (settings.ComPortNo == portNo)
         return;
     settings.ComPortNo = qint16(portNo);
     m_link.setSettings(settings);
-    storeComPort(settings.ComPortNo);
+    settingsFile.storeComPort(settings.ComPortNo);
 }

@@ -8,7 +8,7 @@
 // - Opening and probing process events while they wait. A search asks its `cancelled` hook after
 //   each such wait and ends at once when it says so, without calling any other hook (a closed
 //   dialog must not be touched).
-// - Only keepPort() writes the settings file ("ComPort").
+// - Only keepPort() writes the settings file ("ComPort"), through the Settings it is given.
 
 #include "link.h"
 
@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <optional>
+
+class Settings;
 
 class Connector
 {
@@ -56,7 +58,7 @@ public:
 
     // The port found becomes the link's port; "ComPort" is written when it differs from the port
     // the link had.
-    void keepPort(int portNo);
+    void keepPort(int portNo, Settings &settingsFile);
 
 private:
     Link &m_link;

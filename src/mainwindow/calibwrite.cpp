@@ -7,7 +7,6 @@
 #include "msgform.h"
 #include "passwordfilebox.h"
 #include "passwordinput.h"
-#include "programpaths.h"
 #include "uiservices.h"
 
 #include <QCheckBox>
@@ -41,7 +40,7 @@ void frmVeltra::ComChange_Click()
     WriteOrder order;
     order.asked = askedDates();
     order.serialShown = m_shown.serialNo;
-    order.record = RecordSettings::fromSettingsFile(IniFileName);
+    order.record = m_settings.record();
     m_writeSession.start(*m_writeBoxes, order);
 }
 
@@ -63,7 +62,7 @@ void frmVeltra::WriteBoxes::noPassword()
 {
     if (m_window.ShowInfoPswMsg != 1)
         return;
-    MsgForm notice(&m_window);
+    MsgForm notice(m_window.m_settings, &m_window);
     ui().showDialog(notice);
     m_window.ShowInfoPswMsg = 0;
 }

@@ -35,6 +35,7 @@ void endProcessNow()
 
 frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
     : QMainWindow(parent),
+      m_settings(IniFileName),
       m_link(comm, clock),
       m_writeBoxes(std::make_unique<WriteBoxes>(*this)),
       m_writeSession(
@@ -153,7 +154,7 @@ void frmVeltra::mnuAbout_Click()
 void frmVeltra::mnuSettings_Click()
 {
     {
-        ComSettings settings(m_link, m_owner, this);
+        ComSettings settings(m_link, m_owner, m_settings, this);
         ui().showDialog(settings);
     }
     // The dialog's requests have ended with it: the link is the window's again.

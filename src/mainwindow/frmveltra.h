@@ -30,6 +30,7 @@
 #include "link.h"
 #include "readout.h"
 #include "recordentry.h"
+#include "settings.h"
 #include "writesession.h"
 
 #include <QColor>
@@ -62,6 +63,8 @@ public:
 
     Link &link() { return m_link; }
     InstrumentOwner &owner() { return m_owner; }
+    // The settings file, read by InitProgram; the dialogs the window opens are handed it.
+    Settings &settings() { return m_settings; }
 
     // Locks the window while it lives.
     class MenuLock
@@ -242,6 +245,7 @@ private:
     void instrumentRemoved();
     void noteVerifiedWrite(const QString &serialNo, const QTime &at);
 
+    Settings m_settings;
     Link m_link;
     // Goes before the link: a request that runs is stopped before the link goes away.
     InstrumentOwner m_owner{m_link};

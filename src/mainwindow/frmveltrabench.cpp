@@ -2,8 +2,6 @@
 
 #include "frmveltra.h"
 
-#include "benchsettings.h"
-#include "programpaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,12 +29,12 @@ void frmVeltra::applyBenchSettings(const BenchSettings &settings)
 void frmVeltra::mnuBenchMode_Click(bool checked)
 {
     // A file that cannot be written keeps the mode for this run only, and the line says so.
-    const bool stored = writeBenchEnabled(checked);
+    const bool stored = m_settings.storeBenchEnabled(checked);
     setBenchMode(checked);
     if (!stored)
         statusBar()->showMessage(
             tr("The settings file %1 cannot be written: the bench mode holds for this run only.")
-                .arg(QDir::toNativeSeparators(IniFileName)));
+                .arg(QDir::toNativeSeparators(m_settings.filePath())));
 }
 
 void frmVeltra::setBenchMode(bool on)

@@ -45,7 +45,7 @@ void frmVeltra::TimerStart_Timer()
     }
     StartComPort = configured.ComPortNo;
     if (configured.BluetoothOn != 0) {
-        ComSettings settings(m_link, m_owner, this);
+        ComSettings settings(m_link, m_owner, m_settings, this);
         ui().showDialog(settings);
         PictureWait->hide();
         m_startLock.reset();
@@ -128,7 +128,7 @@ void frmVeltra::finishStart(int foundPortNo)
     PictureWait->hide();
     PictureWait->repaint();
     readInstrument(m_startLock, [this, foundPortNo] {
-        Connector(m_link).keepPort(foundPortNo);
+        Connector(m_link).keepPort(foundPortNo, m_settings);
         endStart();
     });
 }

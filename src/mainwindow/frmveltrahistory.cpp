@@ -3,11 +3,10 @@
 #include "frmveltra.h"
 
 #include "historywindow.h"
-#include "programpaths.h"
 #include "uiservices.h"
 
 void frmVeltra::mnuHistory_Click()
 {
-    HistoryWindow history(RecordSettings::fromSettingsFile(IniFileName), this);
+    HistoryWindow history(m_settings, this);
     ui().showDialog(history);
 }

@@ -3,7 +3,6 @@
 
 #include "frmveltra.h"
 
-#include "benchsettings.h"
 #include "labelprinting.h"
 #include "uiservices.h"
 
@@ -16,15 +15,17 @@ void frmVeltra::labelWrite(const RecordEntry &entry, const QString &recordError)
         return;
     m_labelEntry = entry;
     mnuPrintLabel->setEnabled(true);
-    if (readBenchSettings().printLabel)
-        statusBar()->showMessage(printEntryLabel(*m_labelEntry, AskPrinter::Never, this).text);
+    if (m_settings.bench().printLabel)
+        statusBar()->showMessage(
+            printEntryLabel(*m_labelEntry, m_settings.label(), AskPrinter::Never, this).text);
 }
 
 void frmVeltra::mnuPrintLabel_Click()
 {
     if (!m_labelEntry)
         return;
-    const LabelPrint printed = printEntryLabel(*m_labelEntry, AskPrinter::WhenNoneSet, this);
+    const LabelPrint printed =
+        printEntryLabel(*m_labelEntry, m_settings.label(), AskPrinter::WhenNoneSet, this);
     if (printed.sent)
         statusBar()->showMessage(printed.text);
     else if (!printed.text.isEmpty())

@@ -2,9 +2,6 @@
 
 #include "frmveltra.h"
 
-#include "appsettings.h"
-#include "benchsettings.h"
-#include "programpaths.h"
 #include "twips.h"
 #include "uiservices.h"
 
@@ -44,11 +41,12 @@ void frmVeltra::setPickerPreset(QDateEdit *picker, const QDate &date)
 void frmVeltra::InitProgram()
 {
     m_link.InitDeviceTables();
-    const AppSettings settings = readAppSettings();
+    m_settings.reload();
+    const AppSettings &settings = m_settings.appl();
     m_link.setSettings(settings.connection);
     ShowInfoPswMsg = settings.ShowInfoPswMsg;
     ValidMonthOfCalib = settings.ValidMonthOfCalib;
     if (settings.validMonthsRepaired)
-        writeAppSetting(QStringLiteral("ValidMonthOfCalib"), QStringLiteral("12"));
-    applyBenchSettings(readBenchSettings());
+        m_settings.repairValidMonths();
+    applyBenchSettings(m_settings.bench());
 }

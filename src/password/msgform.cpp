@@ -1,6 +1,6 @@
 #include "msgform.h"
 
-#include "programpaths.h"
+#include "settings.h"
 #include "twips.h"
 
 #include <QCheckBox>
@@ -23,7 +23,7 @@ QLabel *textPanel(const QString &text, QRect geometry, QWidget *parent)
 
 } // namespace
 
-MsgForm::MsgForm(QWidget *parent)
+MsgForm::MsgForm(Settings &settings, QWidget *parent)
     : NormalPointerDialog(tr("Info"), twipsSize(5010, 4170), parent),
       Picture1(new QFrame(this)),
       Image1(new QLabel(Picture1)),
@@ -34,7 +34,8 @@ MsgForm::MsgForm(QWidget *parent)
                             "password under menu function 'Options / Set Password...'"),
                          twipsRect(180, 1560, 4185, 825), Picture1)),
       Check1(new QCheckBox(tr("Don't show this message again"), this)),
-      cmdClose(new QPushButton(tr("&Close"), this))
+      cmdClose(new QPushButton(tr("&Close"), this)),
+      m_settings(settings)
 {
     Picture1->setGeometry(twipsRect(180, 210, 4605, 2580));
     Picture1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -56,6 +57,6 @@ MsgForm::MsgForm(QWidget *parent)
 void MsgForm::cmdClose_Click()
 {
     if (Check1->checkState() != Qt::Unchecked)
-        writeAppSetting(QStringLiteral("ShowInfoPswMsg"), QStringLiteral("0"));
+        m_settings.storeShowInfoPswMsg(0);
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The notice shown before a write while no password is set: the write can be protected by a
-// password. "&Close" with "Don't show this message again" ticked writes "ShowInfoPswMsg" = "0";
-// the close box writes nothing. The caller clears its own flag.
+// password. "&Close" with "Don't show this message again" ticked has the settings store
+// "ShowInfoPswMsg" = 0; the close box stores nothing. The caller clears its own flag.
 
 #include "normalpointerdialog.h"
 
@@ -9,12 +9,13 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class Settings;
 
 class MsgForm final : public NormalPointerDialog
 {
     Q_OBJECT
 public:
-    explicit MsgForm(QWidget *parent = nullptr);
+    explicit MsgForm(Settings &settings, QWidget *parent = nullptr);
 
     QFrame *Picture1;
     QLabel *Image1;
@@ -26,4 +27,6 @@ public:
 
 private:
     void cmdClose_Click();
+
+    Settings &m_settings;
 };

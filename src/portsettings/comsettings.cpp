@@ -34,10 +34,11 @@ struct PortOpening
 
 } // namespace
 
-ComSettings::ComSettings(Link &link, InstrumentOwner &owner, QWidget *parent)
+ComSettings::ComSettings(Link &link, InstrumentOwner &owner, Settings &settings, QWidget *parent)
     : QDialog(parent),
       m_link(link),
-      m_owner(owner)
+      m_owner(owner),
+      m_settings(settings)
 {
     buildForm();
     showBusy(Panel1->text());

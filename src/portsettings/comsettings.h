@@ -27,13 +27,14 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class Settings;
 
 class ComSettings : public QDialog
 {
     Q_OBJECT
 public:
-    // The link must be the owner's.
-    ComSettings(Link &link, InstrumentOwner &owner, QWidget *parent = nullptr);
+    // The link must be the owner's. OK stores the port and the connection type through settings.
+    ComSettings(Link &link, InstrumentOwner &owner, Settings &settings, QWidget *parent = nullptr);
     ~ComSettings() override;
 
     // Controls. OptSpeed has no element 1.
@@ -102,6 +103,7 @@ private:
 
     Link &m_link;
     InstrumentOwner &m_owner;
+    Settings &m_settings;
     bool m_loaded = false;
     // The configured port's device, as last seen while no request had the link.
     QString m_watchedPath;

@@ -3,10 +3,10 @@
 
 #include "comsettings.h"
 
-#include "appsettings.h"
 #include "blockingwaits.h"
 #include "connector.h"
 #include "instrumentowner.h"
+#include "settings.h"
 #include "settingvalue.h"
 #include "uiservices.h"
 
@@ -180,6 +180,6 @@ void ComSettings::storeChoice()
     settings.ComPortNo = selectedPortNo();
     settings.BluetoothOn = connectionType();
     m_link.setSettings(settings);
-    writeConnectionSettings(settings);
+    m_settings.storeConnection(settings);
     accept();
 }

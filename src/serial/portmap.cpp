@@ -4,19 +4,10 @@
 #include "portentry.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace {
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(IniFile::MaxFileSize + 1);
-}
 
 QString canonical(const QString &path)
 {
@@ -41,37 +32,18 @@ PortMap::PortMap(SystemPortSource source, QString byIdFolder)
 
 void PortMap::reload(const QString &iniPath)
 {
-    QByteArray content = fileContent(iniPath);
+    QByteArray content = IniFile::fileBytes(iniPath);
     if (m_loaded && iniPath == m_iniPath && content == m_fileContent)
         return;
     m_iniPath = iniPath;
     m_fileContent = std::move(content);
     m_loaded = true;
-    m_paths.clear();
-    m_allRead = false;
+    m_paths = portEntries(m_fileContent);
 }
 
 QString PortMap::devicePath(int portNo) const
 {
-    if (!m_loaded || portNo < 1 || portNo > MaxPortNo)
-        return {};
-    const auto known = m_paths.constFind(portNo);
-    if (known != m_paths.cend() || m_allRead)
-        return known != m_paths.cend() ? *known : QString();
-    const QString path = readPortEntry(m_iniPath, portNo);
-    m_paths.insert(portNo, path);
-    return path;
-}
-
-const QMap<int, QString> &PortMap::allPaths() const
-{
-    if (!m_allRead) {
-        for (int portNo = 1; portNo <= MaxPortNo; ++portNo)
-            devicePath(portNo);
-        m_paths.removeIf([](const auto &entry) { return entry.value().isEmpty(); });
-        m_allRead = true;
-    }
-    return m_paths;
+    return m_paths.value(portNo);
 }
 
 void PortMap::update(const QString &iniPath)
@@ -93,7 +65,7 @@ void PortMap::update(const QString &iniPath)
     }
     // Our own writes need no re-reading.
     if (written)
-        m_fileContent = fileContent(iniPath);
+        m_fileContent = IniFile::fileBytes(iniPath);
 }
 
 bool PortMap::isPresent(int portNo) const
@@ -105,8 +77,7 @@ bool PortMap::isPresent(int portNo) const
 QList<int> PortMap::presentPorts() const
 {
     QList<int> ports;
-    const QMap<int, QString> &paths = allPaths();
-    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+    for (auto it = m_paths.cbegin(); it != m_paths.cend(); ++it) {
         if (QFileInfo::exists(it.value()))
             ports.append(it.key());
     }
@@ -151,7 +122,7 @@ QString PortMap::preferredPath(const QString &systemPath) const
 bool PortMap::isNamed(const QString &systemPath, const QString &preferred) const
 {
     const QString target = canonical(systemPath);
-    for (const QString &path : allPaths()) {
+    for (const QString &path : m_paths) {
         if (path == systemPath || path == preferred)
             return true;
         if (!target.isEmpty() && canonical(path) == target)
@@ -163,7 +134,7 @@ bool PortMap::isNamed(const QString &systemPath, const QString &preferred) const
 int PortMap::lowestFreeNumber() const
 {
     for (int portNo = 1; portNo <= MaxPortNo; ++portNo) {
-        if (!allPaths().contains(portNo))
+        if (!m_paths.contains(portNo))
             return portNo;
     }
     return 0;

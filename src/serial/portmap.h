@@ -7,13 +7,16 @@
 // free number and an entry; a USB adapter is entered by its /dev/serial/by-id link where one
 // exists (and fits into a settings value), since the kernel's ttyUSB numbers change with the
 // order of plugging. Other programs (the virtual instrument among them) may add entries at any
-// time: the map is re-read whenever the file has changed.
+// time: reload() reads the file once and takes its entries anew when its bytes have changed;
+// every other call answers from what the last reload() took.
 
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
+
+#include "portentry.h"
 
 struct SystemPort
 {
@@ -26,7 +29,7 @@ struct SystemPort
 class PortMap
 {
 public:
-    static constexpr int MaxPortNo = 255;
+    static constexpr int MaxPortNo = LastPortNo;
     using SystemPortSource = std::function<QList<SystemPort>()>;
 
     // The serial ports the system reports (QSerialPortInfo).
@@ -52,8 +55,6 @@ private:
     QString preferredPath(const QString &systemPath) const;
     bool isNamed(const QString &systemPath, const QString &preferred) const;
     int lowestFreeNumber() const;
-    // Every entry of the file; read on first need, as one port is all a start asks for.
-    const QMap<int, QString> &allPaths() const;
 
     SystemPortSource m_source;
     QString m_byIdFolder;
@@ -61,8 +62,7 @@ private:
     QByteArray m_fileContent;
     bool m_loaded = false;
     bool m_updated = false;
-    // Entries read so far (an empty path: the file has none for that number).
-    mutable QMap<int, QString> m_paths;
-    mutable bool m_allRead = false;
+    // The file's entries by number, as of the last reload() and our own writes.
+    QMap<int, QString> m_paths;
     QHash<QString, SystemPort> m_systemPorts; // by kernel path, from the last update
 };

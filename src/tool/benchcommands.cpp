@@ -8,6 +8,7 @@
 #include "exitrequest.h"
 #include "exitsignals.h"
 #include "link.h"
+#include "settings.h"
 #include "tooltext.h"
 #include "writesession.h"
 
@@ -44,7 +45,7 @@ int CalibTool::bench(bool printEvents,
     BenchSession session(l);
     InstrumentWatch &watch = session.watch();
     // The window's poll interval unless the command line gives one.
-    watch.setPollSeconds(m_options.pollSeconds.value_or(readBenchSettings().pollSeconds));
+    watch.setPollSeconds(m_options.pollSeconds.value_or(m_settings->bench().pollSeconds));
     const auto end = [&] {
         watch.stop();
         loop.quit();

@@ -3,14 +3,13 @@
 #include "calibrecord.h"
 #include "connector.h"
 #include "labelcommands.h"
-#include "labelsettings.h"
 #include "link.h"
 #include "portentry.h"
 #include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "recordcommands.h"
 #include "recordhistory.h"
-#include "recordsettings.h"
+#include "settings.h"
 #include "terminal.h"
 #include "toolsettings.h"
 #include "tooltext.h"
@@ -42,7 +41,7 @@ void progress(int portNo)
 
 } // namespace
 
-CalibTool::CalibTool(const ToolOptions &options) : m_options(options), m_settingsMap(&noSystemPorts)
+CalibTool::CalibTool(const ToolOptions &options) : m_options(options)
 { }
 
 CalibTool::~CalibTool() = default;
@@ -59,6 +58,8 @@ int CalibTool::run()
         PrgPath = file.absolutePath() + QLatin1Char('/');
         IniFileName = file.absoluteFilePath();
     }
+    m_settings = std::make_unique<Settings>(IniFileName);
+    const Settings &settings = *m_settings;
 
     switch (m_options.command) {
     case ToolCommand::Version:
@@ -73,22 +74,19 @@ int CalibTool::run()
     case ToolCommand::Write:
         return write();
     case ToolCommand::History:
-        return m_options.verify
-            ? verifyRecord(RecordSettings::fromSettingsFile(IniFileName), m_options)
-            : history();
+        return m_options.verify ? verifyRecord(settings.record(), m_options) : history();
     case ToolCommand::Due:
-        return listDue(RecordSettings::fromSettingsFile(IniFileName), m_options);
+        return listDue(settings.record(), m_options);
     case ToolCommand::Watch:
         return watch();
     case ToolCommand::Release:
-        return releaseEntry(RecordSettings::fromSettingsFile(IniFileName), m_options);
+        return releaseEntry(settings.record(), m_options);
     case ToolCommand::Certificate:
         if (!m_options.checkFile.isEmpty())
-            return checkCertificate(RecordSettings::fromSettingsFile(IniFileName), m_options);
+            return checkCertificate(settings.record(), m_options);
         [[fallthrough]];
     case ToolCommand::Label:
-        return makePage(RecordSettings::fromSettingsFile(IniFileName),
-                        LabelSettings::fromSettingsFile(IniFileName), m_options);
+        return makePage(settings.record(), settings.label(), m_options);
     }
     return ExitUsage;
 }
@@ -96,7 +94,7 @@ int CalibTool::run()
 int CalibTool::ports()
 {
     PortMap map;
-    map.update(IniFileName);
+    map.update(m_settings->filePath());
     QJsonArray list;
     QStringList lines;
     for (int portNo = 1; portNo <= PortMap::MaxPortNo; ++portNo) {
@@ -121,9 +119,9 @@ int CalibTool::ports()
 
 int CalibTool::connect()
 {
-    const ConnectionSettings settings = toolConnectionSettings(m_options);
+    const ConnectionSettings settings = toolConnectionSettings(m_settings->appl(), m_options);
     const qint16 portNo = settings.ComPortNo;
-    QString iniPath = IniFileName;
+    QString iniPath = m_settings->filePath();
     if (!m_options.device.isEmpty()) {
         // A device path stands in as port 1 of a map of its own, so it opens like any port.
         if (!m_deviceFolder.isValid())
@@ -136,8 +134,7 @@ int CalibTool::connect()
     } else {
         // Asking the system for its ports costs more than the whole start; a port the map
         // already names needs no asking, a search does.
-        m_settingsMap.reload(IniFileName);
-        const bool known = !m_options.search && !m_settingsMap.devicePath(portNo).isEmpty();
+        const bool known = !m_options.search && m_settings->ports().contains(portNo);
         m_comm = std::make_unique<QtSerialControl>(known ? &noSystemPorts : &PortMap::systemPorts,
                                                    iniPath);
     }
@@ -158,7 +155,7 @@ int CalibTool::connect()
     l.SetComSettings();
 
     m_place = {m_options.device.isEmpty() ? std::optional<int>(portNo) : std::nullopt,
-               m_options.device.isEmpty() ? m_settingsMap.devicePath(portNo) : m_options.device};
+               m_options.device.isEmpty() ? m_settings->ports().value(portNo) : m_options.device};
     if (Connector(l).open(portNo, settings.BluetoothOn) == 0)
         return ExitDone;
     if (m_options.search && search())
@@ -187,9 +184,10 @@ bool CalibTool::search()
         std::fputs("\n", stderr);
     if (!result.found)
         return false;
-    connector.keepPort(*result.found);
-    m_settingsMap.reload(IniFileName);
-    m_place = {*result.found, m_settingsMap.devicePath(*result.found)};
+    connector.keepPort(*result.found, *m_settings);
+    // The search has entered the ports it found in the file.
+    m_settings->reload();
+    m_place = {*result.found, m_settings->ports().value(*result.found)};
     return true;
 }
 
@@ -227,7 +225,7 @@ int CalibTool::identify(bool withDates)
 
 int CalibTool::history()
 {
-    CalibRecord record(RecordSettings::fromSettingsFile(IniFileName));
+    CalibRecord record(m_settings->record());
     const HistoryFilter filter{m_options.serial, false, std::nullopt};
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))

@@ -16,6 +16,7 @@
 class BenchSession;
 class Link;
 class QtSerialControl;
+class Settings;
 class WriteSession;
 
 class CalibTool
@@ -60,8 +61,8 @@ private:
     std::unique_ptr<CalibrationCore> m_core;
     // Made with the core; its password gate holds for the run (write --each).
     std::unique_ptr<WriteSession> m_session;
-    // The port numbers the settings file names, without asking the system.
-    PortMap m_settingsMap;
+    // Read once at the start of run().
+    std::unique_ptr<Settings> m_settings;
     PortPlace m_place;
     // Writes of this run.
     struct Tally

@@ -1,8 +1,8 @@
 #include "toolsettings.h"
 
-ConnectionSettings toolConnectionSettings(const ToolOptions &options)
+ConnectionSettings toolConnectionSettings(const AppSettings &appl, const ToolOptions &options)
 {
-    ConnectionSettings settings = readAppSettings().connection;
+    ConnectionSettings settings = appl.connection;
     // A device path stands in as port 1 of a port map of its own.
     if (!options.device.isEmpty())
         settings.ComPortNo = 1;

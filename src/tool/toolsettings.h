@@ -5,4 +5,4 @@
 #include "appsettings.h"
 #include "tooloptions.h"
 
-ConnectionSettings toolConnectionSettings(const ToolOptions &options);
+ConnectionSettings toolConnectionSettings(const AppSettings &appl, const ToolOptions &options);

@@ -5,7 +5,7 @@
 
 #include "link.h"
 #include "programpaths.h"
-#include "recordsettings.h"
+#include "settings.h"
 #include "terminal.h"
 #include "tooltext.h"
 #include "writesession.h"
@@ -153,7 +153,7 @@ int CalibTool::writeInstrument(const ReadOut &readOut)
     WriteOrder order;
     order.asked = {m_options.calibration, expiration};
     order.serialShown = readOut.serialNo;
-    order.record = RecordSettings::fromSettingsFile(IniFileName);
+    order.record = m_settings->record();
     if (!m_options.reference.isEmpty())
         order.record.reference = m_options.reference;
     order.port = m_place.number;

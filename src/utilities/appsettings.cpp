@@ -1,6 +1,5 @@
 #include "appsettings.h"
 
-#include "programpaths.h"
 #include "settingvalue.h"
 
 #include <QString>
@@ -9,27 +8,24 @@
 
 namespace {
 
-const QString ComPortKey = QStringLiteral("ComPort");
-const QString BluetoothKey = QStringLiteral("ConnectViaBluetooth");
-
-// The first word of a setting as a 16-bit number; -1 when it is not a number, nothing when it
-// does not fit.
-std::optional<qint16> firstWord(const QString &key, const QString &defaultText)
-{
-    QString line = readAppSetting(key, defaultText);
-    return GetValue(line, 0, QStringLiteral(" ")).toInt16();
-}
-
 // Reads in key order; false when a number did not fit and the reading stopped.
-bool readKeys(AppSettings &s)
+bool readKeys(const IniFile::Section &section, AppSettings &s)
 {
+    const auto text = [&](const char *key, const char *defaultText) {
+        return section.value(QString::fromLatin1(key), QString::fromLatin1(defaultText));
+    };
+    // The first word of a setting as a 16-bit number; -1 when it is not a number, nothing when
+    // it does not fit.
+    const auto firstWord = [&](const char *key, const char *defaultText) {
+        return settingNumber(text(key, defaultText)).toInt16();
+    };
     ConnectionSettings &c = s.connection;
-    const std::optional<qint16> comPort = firstWord(ComPortKey, QStringLiteral("1"));
+    const std::optional<qint16> comPort = firstWord("ComPort", "1");
     if (!comPort)
         return false;
     c.ComPortNo = *comPort;
 
-    QString bluetooth = CutNull(readAppSetting(BluetoothKey, QStringLiteral("0;3;5")));
+    QString bluetooth = CutNull(text("ConnectViaBluetooth", "0;3;5"));
     for (qint16 *value : {&c.BluetoothOn, &c.BtPromptTimeout, &c.BtReplyTimeout}) {
         const std::optional<qint16> number = GetValue(bluetooth, 1, QStringLiteral(";")).toInt16();
         if (!number)
@@ -37,14 +33,12 @@ bool readKeys(AppSettings &s)
         *value = *number;
     }
 
-    const std::optional<qint16> showInfo =
-        firstWord(QStringLiteral("ShowInfoPswMsg"), QStringLiteral("1"));
+    const std::optional<qint16> showInfo = firstWord("ShowInfoPswMsg", "1");
     if (!showInfo)
         return false;
     s.ShowInfoPswMsg = *showInfo;
 
-    const std::optional<qint16> validMonths =
-        firstWord(QStringLiteral("ValidMonthOfCalib"), QStringLiteral("12"));
+    const std::optional<qint16> validMonths = firstWord("ValidMonthOfCalib", "12");
     if (!validMonths)
         return false;
     s.ValidMonthOfCalib = *validMonths;
@@ -53,11 +47,11 @@ bool readKeys(AppSettings &s)
 
 } // namespace
 
-AppSettings readAppSettings()
+AppSettings AppSettings::fromSection(const IniFile::Section &section)
 {
     // Every key the reading does not reach keeps 0.
     AppSettings s{{0, 0, 0, 0}, 0, 0, false};
-    if (!readKeys(s))
+    if (!readKeys(section, s))
         return s;
     ConnectionSettings &c = s.connection;
     c.BtPromptTimeout = qMax(c.BtPromptTimeout, qint16(1));
@@ -67,20 +61,4 @@ AppSettings readAppSettings()
         s.validMonthsRepaired = true;
     }
     return s;
-}
-
-bool writeConnectionSettings(const ConnectionSettings &settings)
-{
-    const bool port = storeComPort(settings.ComPortNo);
-    const bool bluetooth = writeAppSetting(BluetoothKey,
-                                           QStringLiteral("%1;%2;%3")
-                                               .arg(settings.BluetoothOn)
-                                               .arg(settings.BtPromptTimeout)
-                                               .arg(settings.BtReplyTimeout));
-    return port && bluetooth;
-}
-
-bool storeComPort(qint16 portNo)
-{
-    return writeAppSetting(ComPortKey, QString::number(portNo));
 }

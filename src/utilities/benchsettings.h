@@ -3,11 +3,11 @@
 // adapter for its serial number at every poll so that instruments can follow one another, and
 // whether each label is printed after a verified write.
 //
-// Contract: readBenchSettings() is the one reader of the section and writes nothing; a value that
-// is missing or no number gives the default. writeBenchEnabled() is the one writer ("Enabled" is
-// the only key the program changes; "PollSeconds" is set by hand).
+// Contract: fromSection() is the one reader of the section and writes nothing; a value that is
+// missing or no number gives the default. Settings::storeBenchEnabled() is the one writer
+// ("Enabled" is the only key the program changes; "PollSeconds" is set by hand).
 
-#include <QtGlobal>
+#include "inifile.h"
 
 struct BenchSettings
 {
@@ -17,9 +17,6 @@ struct BenchSettings
     double pollSeconds = DefaultPollSeconds;
     // Each label printed after a verified write, without asking.
     bool printLabel = false;
+
+    static BenchSettings fromSection(const IniFile::Section &section);
 };
-
-BenchSettings readBenchSettings();
-
-// "Enabled" as 1 or 0; false when the file could not be written.
-bool writeBenchEnabled(bool enabled);

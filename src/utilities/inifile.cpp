@@ -187,6 +187,37 @@ QString readString(const QString &path, const QString &section, const QString &k
     return valueIn(file.bytes, section, key, defaultText);
 }
 
+Section sectionIn(const QByteArray &bytes, const QString &name)
+{
+    const QStringView wantedSection = trimmedBlanks(QStringView(name));
+    Section section;
+    bool inSection = false;
+    for (qsizetype start = bodyStart(bytes); start < bytes.size();) {
+        const LineSpan line = lineAt(bytes, start);
+        start = line.next;
+        const QByteArrayView text = QByteArrayView(bytes).sliced(line.start, line.end - line.start);
+        const Entry entry = classify(text);
+        if (entry.type == Entry::Type::Section)
+            inSection = sameName(entry.name, wantedSection);
+        if (!inSection || entry.type != Entry::Type::Key)
+            continue;
+        const QString key = QString::fromLatin1(entry.name).toCaseFolded();
+        if (!section.m_values.contains(key))
+            section.m_values.insert(key, storedValue(text.sliced(entry.valueStart)));
+    }
+    return section;
+}
+
+QString Section::value(const QString &key, const QString &defaultText) const
+{
+    return m_values.value(trimmedBlanks(QStringView(key)).toString().toCaseFolded(), defaultText);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    return load(path).bytes;
+}
+
 QString valueIn(const QByteArray &bytes, const QString &section, const QString &key,
                 const QString &defaultText)
 {

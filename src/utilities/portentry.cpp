@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Ports");
+const QString PortsSection = QStringLiteral("Ports");
 
 } // namespace
 
@@ -13,12 +13,19 @@ QString portName(int portNo)
     return QStringLiteral("COM%1").arg(portNo);
 }
 
-QString readPortEntry(const QString &iniPath, int portNo)
+QMap<int, QString> portEntries(const QByteArray &bytes)
 {
-    return IniFile::readString(iniPath, Section, portName(portNo), QString()).trimmed();
+    const IniFile::Section section = IniFile::sectionIn(bytes, PortsSection);
+    QMap<int, QString> entries;
+    for (int portNo = 1; portNo <= LastPortNo; ++portNo) {
+        const QString path = section.value(portName(portNo)).trimmed();
+        if (!path.isEmpty())
+            entries.insert(portNo, path);
+    }
+    return entries;
 }
 
 bool writePortEntry(const QString &iniPath, int portNo, const QString &devicePath)
 {
-    return IniFile::writeString(iniPath, Section, portName(portNo), devicePath);
+    return IniFile::writeString(iniPath, PortsSection, portName(portNo), devicePath);
 }

@@ -1,7 +1,5 @@
 #include "programpaths.h"
 
-#include "inifile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +12,6 @@ const QString ApplicationId = QStringLiteral(VELTRA_APP_ID);
 const QString InstallBinFolder = QStringLiteral(VELTRA_INSTALL_BINDIR);
 
 namespace {
-
-const QString SettingsSection = QStringLiteral("Appl");
 
 QString withSeparator(const QString &folder)
 {
@@ -62,14 +58,4 @@ void setProgramPaths(const QString &programFolder)
         if (own != shipped && !QFileInfo::exists(own) && QFileInfo(shipped).isFile())
             QFile::copy(shipped, own);
     }
-}
-
-QString readAppSetting(const QString &key, const QString &defaultText)
-{
-    return IniFile::readString(IniFileName, SettingsSection, key, defaultText);
-}
-
-bool writeAppSetting(const QString &key, const QString &text)
-{
-    return IniFile::writeString(IniFileName, SettingsSection, key, text);
 }

@@ -32,7 +32,3 @@ QString settingsFolderFor(const QString &programFolder,
 // are copied there first: a password shipped with a read-only installation must stay in force.
 // Needs the application name set, as the per-user folder is named after it.
 void setProgramPaths(const QString &programFolder);
-
-// Reads and writes one key of section "Appl" of IniFileName.
-QString readAppSetting(const QString &key, const QString &defaultText);
-bool writeAppSetting(const QString &key, const QString &text);

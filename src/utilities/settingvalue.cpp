@@ -90,6 +90,18 @@ SettingValue GetValue(QString &line, int removeFlag, const QString &separator)
     return SettingValue::number(value);
 }
 
+SettingValue settingNumber(const QString &text)
+{
+    QString line = text;
+    return GetValue(line, 0, QStringLiteral(" "));
+}
+
+bool settingSwitch(const QString &text)
+{
+    const SettingValue value = settingNumber(text);
+    return !value.isFailure() && value.toDouble() != 0;
+}
+
 QString CutNull(const QString &text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

@@ -42,6 +42,12 @@ constexpr qint16 FlagFalse = 0;
 // digits and gives their plain value ("&HFFFF" is 65535).
 SettingValue GetValue(QString &line, int removeFlag, const QString &separator);
 
+// The one rule for a number stored in the settings file, in every section: the first word of the
+// stored text through GetValue ("12 months" is 12, "" and "5x" the failure marker).
+SettingValue settingNumber(const QString &text);
+// A switch in the settings file: on for a number other than 0 (or "true"), off for anything else.
+bool settingSwitch(const QString &text);
+
 QString CutNull(const QString &text);
 QString CommaToPoint(const QString &text);
 QString PointToComma(const QString &text);

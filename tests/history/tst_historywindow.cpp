@@ -11,6 +11,7 @@
 #include "recordfill.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "windowpart.h"
 
 #include <QAction>
@@ -89,11 +90,13 @@ private slots:
     void releaseAsksThenKeepsWhoReleased();
 
 private:
-    RecordSettings settings() const;
+    // The settings as the file holds them now.
+    Settings &settings();
     void addEntry(const QString &serial, const char *startedAt, RecordOutcome outcome,
                   const QString &account = QStringLiteral("mkeller"));
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Settings> m_settings;
 };
 
 void TestHistoryWindow::initTestCase()
@@ -109,17 +112,21 @@ void TestHistoryWindow::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     setProgramPaths(m_folder->path());
+    m_settings.reset();
 }
 
-RecordSettings TestHistoryWindow::settings() const
+Settings &TestHistoryWindow::settings()
 {
-    return RecordSettings::fromSettingsFile(IniFileName);
+    if (!m_settings)
+        m_settings = std::make_unique<Settings>(IniFileName);
+    m_settings->reload();
+    return *m_settings;
 }
 
 void TestHistoryWindow::addEntry(const QString &serial, const char *startedAt,
                                  RecordOutcome outcome, const QString &account)
 {
-    CalibRecord record(settings());
+    CalibRecord record(settings().record());
     RecordEntry e = RecordEntry::startedNow(RecordSource::Window);
     e.account = account;
     e.technician.clear();
@@ -178,7 +185,7 @@ void TestHistoryWindow::columnsShowWholeValuesAtTheDefaultSize()
 {
     addEntry(QStringLiteral("10423399"), "2026-12-10T09:15:02.250Z", RecordOutcome::Interrupted);
     {
-        CalibRecord record(settings());
+        CalibRecord record(settings().record());
         RecordEntry e = RecordEntry::startedNow(RecordSource::Window);
         e.startedAt = QDateTime(QDate(2026, 12, 10), QTime(23, 59), QTimeZone::utc());
         e.serial = QStringLiteral("10423400");
@@ -278,7 +285,7 @@ void TestHistoryWindow::statusLineShowsTheChainVerdict()
     addEntry(QStringLiteral("1042"), "2026-12-10T09:00:00.000Z", RecordOutcome::Verified);
     addEntry(QStringLiteral("2077"), "2026-12-10T10:00:00.000Z", RecordOutcome::Refused);
     if (!tampering.isEmpty()) {
-        CalibRecord record(settings());
+        CalibRecord record(settings().record());
         QVERIFY(record.open());
         QSqlQuery query(record.database());
         QVERIFY(query.exec(QStringLiteral("DROP TRIGGER calibration_record_no_update")));
@@ -294,7 +301,7 @@ void TestHistoryWindow::statusLineShowsTheChainVerdict()
 // 1 expired 3 days ago, 2 expires in 10 days, 3 in 90 days.
 void TestHistoryWindow::dueViewMarksExpiredInstruments()
 {
-    CalibRecord record(settings());
+    CalibRecord record(settings().record());
     const QList<std::pair<const char *, int>> instruments{{"3", 90}, {"1", -3}, {"2", 10}};
     for (const auto &[serial, days] : instruments) {
         RecordEntry e = RecordEntry::startedNow(RecordSource::Window);
@@ -362,7 +369,7 @@ void TestHistoryWindow::sortsByTheClickedColumn()
 void TestHistoryWindow::readsPagesOnlyAsTheViewScrolls()
 {
     {
-        CalibRecord record(settings());
+        CalibRecord record(settings().record());
         QVERIFY(fillRecord(record, 2000));
     }
     HistoryWindow window(settings());
@@ -622,7 +629,7 @@ void TestHistoryWindow::releaseAsksThenKeepsWhoReleased()
     QVERIFY2(window.ComRelease->toolTip().contains(QStringLiteral("already released by")),
              qPrintable(window.ComRelease->toolTip()));
     QVERIFY(window.ComCertificate->isEnabled());
-    CalibRecord record(settings());
+    CalibRecord record(settings().record());
     const std::optional<RecordEntry> entry = readEntry(record, 1);
     QVERIFY(entry && !entry->releasedBy.isEmpty());
     QCOMPARE(verifyChain(record).text(), QStringLiteral("intact: 2 entries"));

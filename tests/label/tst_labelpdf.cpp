@@ -8,6 +8,7 @@
 #include "labelfields.h"
 #include "labelrenderer.h"
 #include "pdftools.h"
+#include "settings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -285,7 +286,7 @@ void LabelPdfTest::labelSizeFromTheSettings()
     const QString ini = folder.filePath(QStringLiteral("VeltraSetCheckDate.ini"));
     QVERIFY(writeFileBytes(
         ini, section + "[Certificate]\nAddress= Hafenstrasse 12, Kiel \nRequireRelease=1\n"));
-    const LabelSettings settings = LabelSettings::fromSettingsFile(ini);
+    const LabelSettings settings = Settings(ini).label();
     QCOMPARE(settings.sizeMm, sizeMm);
     QCOMPARE(settings.address, QStringLiteral("Hafenstrasse 12, Kiel"));
     QVERIFY(settings.requireRelease);

@@ -10,6 +10,7 @@
 #include "pdftools.h"
 #include "programpaths.h"
 #include "scriptedui.h"
+#include "settings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -40,7 +41,7 @@ RecordEntry verifiedEntry(const QString &serial)
 
 bool keep(const QString &iniFile, RecordEntry &entry)
 {
-    CalibRecord record(RecordSettings::fromSettingsFile(iniFile));
+    CalibRecord record(Settings(iniFile).record());
     if (!record.add(entry))
         return false;
     entry.finishedAt = entry.startedAt.addSecs(5);
@@ -211,7 +212,8 @@ void LabelPrintTest::windowPrintsToTheQueueSetOrChosen()
             dialog.accept();
         });
     }
-    const LabelPrint printed = printEntryLabel(entry, AskPrinter::WhenNoneSet, nullptr);
+    const LabelPrint printed =
+        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
     QCOMPARE(ui.dialogs.size(), printerSet ? 0 : 1);
     QVERIFY2(printed.sent, qPrintable(printed.text));
     const QRegularExpressionMatch sent =
@@ -235,7 +237,8 @@ void LabelPrintTest::windowSavesToTheFileChosen()
         dialog.printer()->setOutputFileName(pdf);
         dialog.done(QDialog::Accepted);
     });
-    const LabelPrint printed = printEntryLabel(entry, AskPrinter::WhenNoneSet, nullptr);
+    const LabelPrint printed =
+        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
     QVERIFY2(printed.sent, qPrintable(printed.text));
     QCOMPARE(printed.text, QStringLiteral("Label %1 saved as %2.").arg(entry.certificate, pdf));
     int pages = 0;
@@ -251,7 +254,8 @@ void LabelPrintTest::cancelledDialogPrintsNothing()
     QVERIFY(keep(IniFileName, entry));
     ScriptedUi ui;
     ui.answerDialog<QPrintDialog>([](QPrintDialog &dialog) { dialog.reject(); });
-    const LabelPrint printed = printEntryLabel(entry, AskPrinter::WhenNoneSet, nullptr);
+    const LabelPrint printed =
+        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
     QVERIFY(!printed.sent);
     QCOMPARE(printed.text, QString());
     QCOMPARE(ui.boxes.size(), 0);
@@ -263,7 +267,8 @@ void LabelPrintTest::benchFlowWithoutPrinterSaysSoAndAsksNothing()
     RecordEntry entry = verifiedEntry(QStringLiteral("40421"));
     QVERIFY(keep(IniFileName, entry));
     ScriptedUi ui;
-    const LabelPrint printed = printEntryLabel(entry, AskPrinter::Never, nullptr);
+    const LabelPrint printed =
+        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::Never, nullptr);
     QVERIFY(!printed.sent);
     QCOMPARE(printed.text,
              QStringLiteral("No label printed: no printer is set (Printer in section "
@@ -278,7 +283,8 @@ void LabelPrintTest::queueThatDoesNotExistSaysWhy()
     RecordEntry entry = verifiedEntry(QStringLiteral("40422"));
     QVERIFY(keep(IniFileName, entry));
     ScriptedUi ui;
-    const LabelPrint printed = printEntryLabel(entry, AskPrinter::Never, nullptr);
+    const LabelPrint printed =
+        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::Never, nullptr);
     QVERIFY(!printed.sent);
     QVERIFY2(printed.text.startsWith(QStringLiteral(
                  "The label was not printed: the print queue \"NoSuchQueue\" takes no job: ")),

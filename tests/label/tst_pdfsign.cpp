@@ -11,6 +11,7 @@
 #include "pdftools.h"
 #include "programpaths.h"
 #include "scriptedui.h"
+#include "settings.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -109,7 +110,7 @@ void PdfSignTest::initTestCase()
     m_entry.technician = QStringLiteral("Maria Keller");
     m_entry.calibrationAsked = m_entry.calibrationReadBack = QDate(2026, 12, 10);
     m_entry.expirationAsked = m_entry.expirationReadBack = QDate(2027, 12, 10);
-    CalibRecord record(RecordSettings::fromSettingsFile(IniFileName));
+    CalibRecord record(Settings(IniFileName).record());
     QVERIFY2(record.add(m_entry), qPrintable(record.errorText()));
     m_entry.finishedAt = m_entry.startedAt.addSecs(5);
     m_entry.outcome = RecordOutcome::Verified;
@@ -333,7 +334,7 @@ void PdfSignTest::windowSavesSignedOrSaysWhy()
         // QFileDialog's own accept(), which takes the file typed, is public only as QDialog's.
         static_cast<QDialog &>(dialog).accept();
     });
-    QCOMPARE(saveEntryCertificate(m_entry, nullptr), box.isEmpty());
+    QCOMPARE(saveEntryCertificate(m_entry, Settings(IniFileName).label(), nullptr), box.isEmpty());
     if (box.isEmpty()) {
         QCOMPARE(ui.boxes.size(), 0);
         QCOMPARE(certificateSigner(fileBytes(pdf)), LabName);

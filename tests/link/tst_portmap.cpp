@@ -106,12 +106,26 @@ private slots:
         QCOMPARE(map.presentPorts(), (QList<int>{2, 3, 4}));
     }
 
-    void entriesWrittenByOthersAreSeen()
+    // The file is read at reload() only: an entry written by another program after it, or the
+    // whole file gone, changes no answer until the next reload().
+    void entriesWrittenByOthersAreSeenAtTheNextReload()
     {
         PortMap map = makeMap();
         map.update(m_ini);
         makeDevice("pts7");
         QVERIFY(IniFile::writeString(m_ini, "Ports", "COM9", device("pts7")));
+        QCOMPARE(map.devicePath(9), "");
+        QCOMPARE(map.presentPorts(), (QList<int>{2, 3, 4}));
+        const QByteArray written = [this] {
+            QFile f(m_ini);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(QFile::remove(m_ini));
+        QCOMPARE(map.devicePath(3), device("ttyS0"));
+        QVERIFY(map.isPresent(3));
+        QFile file(m_ini);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written) == written.size());
+        file.close();
         map.reload(m_ini);
         QCOMPARE(map.devicePath(9), device("pts7"));
         QCOMPARE(map.presentPorts(), (QList<int>{2, 3, 4, 9}));

@@ -103,20 +103,22 @@ QString transferError(const QString &command)
 // 5 January 2009 and 31 December 2009 with the box ticked, presses the button and answers Yes.
 // The window's clock runs eight times as fast: a silent command's three 2 s limits pass in
 // 0.75 s, while the scripted replies still come within a millisecond.
-struct ScriptedRig
+// The program folder, set before the window that reads its settings is made.
+struct ProgramFolder
 {
     QTemporaryDir folder;
+    ProgramFolder() { setProgramPaths(folder.path()); }
+};
+
+struct ScriptedRig : ProgramFolder
+{
     ScriptedUi ui;
     ScriptedSerialControl comm;
     FakeInstrument instrument{comm};
     const TestClock clock{36000, 8};
     frmVeltra window{comm, clock};
 
-    ScriptedRig()
-    {
-        setProgramPaths(folder.path());
-        instrument.answerAsK40();
-    }
+    ScriptedRig() { instrument.answerAsK40(); }
 
     void readAndPress()
     {
@@ -576,6 +578,7 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
     if (printAtOnce)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Bench"),
                                      QStringLiteral("PrintLabel"), QStringLiteral("1")));
+    rig.window->settings().reload();
     rig.choose(QDate(2026, 12, 10), true, QDate(2027, 12, 10));
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.press();

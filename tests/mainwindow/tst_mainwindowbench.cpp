@@ -2,7 +2,6 @@
 // script) are read as they come, the status line leads the user, a serial number written twice is
 // flagged, nothing is sent while the mode is off, and the window answers while it polls.
 
-#include "benchsettings.h"
 #include "commandtexts.h"
 #include "filebytes.h"
 #include "inifile.h"
@@ -115,7 +114,7 @@ void tst_MainWindowBench::settingsRead()
     setProgramPaths(folder.path());
     QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=1\n" + section));
 
-    const BenchSettings settings = readBenchSettings();
+    const BenchSettings settings = Settings(IniFileName).bench();
     QCOMPARE(settings.enabled, enabled);
     QCOMPARE(settings.pollSeconds, pollSeconds);
 }
@@ -138,13 +137,13 @@ void tst_MainWindowBench::menuKeepsTheMode()
 
     part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(!window.instrumentWatch().running());
-    QCOMPARE(readBenchSettings().enabled, false);
+    QCOMPARE(Settings(IniFileName).bench().enabled, false);
     QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Bench"), QStringLiteral("Enabled"),
                                  QString()),
              QStringLiteral("0"));
     part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(window.instrumentWatch().running());
-    QCOMPARE(readBenchSettings().enabled, true);
+    QCOMPARE(Settings(IniFileName).bench().enabled, true);
     QCOMPARE(window.statusBar()->currentMessage(), QString());
 
     // A folder where the file was: it cannot be written, even by root.

@@ -132,7 +132,8 @@ void tst_MainWindowPlug::portListFollows()
     SKIP_WITHOUT_SIMULATOR();
     PluggedRig rig;
     QVERIFY(rig.startPlugged());
-    ComSettings dialog(rig.window->link(), rig.window->owner(), rig.window.get());
+    ComSettings dialog(rig.window->link(), rig.window->owner(), rig.window->settings(),
+                       rig.window.get());
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.Combo1->count(), 2, ReadMsecs);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.Combo1->isEnabled(), ReadMsecs);

@@ -3,6 +3,7 @@
 
 #include "filebytes.h"
 #include "frmveltra.h"
+#include "inifile.h"
 #include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "scriptedserialcontrol.h"
@@ -220,7 +221,9 @@ private slots:
                               "Search on com port 5 ...", "Search on com port 6 ...",
                               "Search on com port 7 ..."}));
         QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("12345"));
-        QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QString()), QStringLiteral("7"));
+        QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                     QString()),
+                 QStringLiteral("7"));
         QCOMPARE(w.link().settings().ComPortNo, qint16(7));
         QVERIFY(part<QFrame>(w, "PictureWait")->isHidden());
     }

@@ -1,8 +1,10 @@
 // The password notice: "Don't show this message again" switches it off through the settings file
 // only when ticked and closed with "&Close".
 
+#include "inifile.h"
 #include "msgform.h"
 #include "programpaths.h"
+#include "settings.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -51,7 +53,8 @@ void TestMsgForm::closingWritesTheSettingOnlyWhenTicked()
     QFETCH(bool, ticked);
     QFETCH(CloseWay, way);
     QFETCH(QString, stored);
-    MsgForm form;
+    Settings settings(IniFileName);
+    MsgForm form(settings);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Info"));
     QVERIFY(!form.Check1->isChecked());
@@ -63,7 +66,9 @@ void TestMsgForm::closingWritesTheSettingOnlyWhenTicked()
     else
         form.close();
     QVERIFY(!form.isVisible());
-    QCOMPARE(readAppSetting(QStringLiteral("ShowInfoPswMsg"), QStringLiteral("unset")), stored);
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"),
+                                 QStringLiteral("ShowInfoPswMsg"), QStringLiteral("unset")),
+             stored);
 }
 
 QTEST_MAIN(TestMsgForm)

@@ -6,11 +6,13 @@
 #include "devicewatch.h"
 #include "instrumentowner.h"
 #include "instrumentwatch.h"
+#include "inifile.h"
 #include "link.h"
 #include "modaldriver.h"
 #include "programpaths.h"
 #include "scriptedportbank.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "testclock.h"
 
 #include <QComboBox>
@@ -102,7 +104,13 @@ struct Fixture
     ScriptedUi ui;
     QTemporaryDir folder;
 
-    Fixture() { setProgramPaths(folder.path()); }
+    std::unique_ptr<Settings> settings;
+
+    Fixture()
+    {
+        setProgramPaths(folder.path());
+        settings = std::make_unique<Settings>(IniFileName);
+    }
 
     // The connection settings the program would have read: the port and the connection type.
     void configure(int portNo, int bluetoothOn = 0)
@@ -119,7 +127,7 @@ struct Fixture
     // Shows the dialog and waits for its start-up sequence to end.
     std::unique_ptr<ComSettings> open()
     {
-        auto dialog = std::make_unique<ComSettings>(link, owner);
+        auto dialog = std::make_unique<ComSettings>(link, owner, *settings);
         dialog->show();
         if (!QTest::qWaitFor([&] { return dialog->bFormLoading == 0; }, 5000))
             qWarning("the start-up sequence did not end");
@@ -319,7 +327,7 @@ void TestComSettings::connectionTypeSwitches()
     Fixture fixture;
     ScriptedPortBank::Port &port = fixture.bank.add(3, Kind::Silent);
     fixture.configure(3, 1);
-    ComSettings dialog(fixture.link, fixture.owner);
+    ComSettings dialog(fixture.link, fixture.owner, *fixture.settings);
     dialog.show();
     // Hidden from the first moment, before the start-up sequence has run.
     QVERIFY(dialog.ComSearch->isHidden());
@@ -667,8 +675,11 @@ void TestComSettings::okStores()
     QVERIFY(dialog->bUnloaded);
     QCOMPARE(fixture.link.settings().ComPortNo, chosenPort);
     QCOMPARE(fixture.link.settings().BluetoothOn, chosenType == 2 ? 1 : 0);
-    QCOMPARE(readAppSetting("ComPort", "none"), comPortKey);
-    QCOMPARE(readAppSetting("ConnectViaBluetooth", "none"), bluetoothKey);
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", "none"),
+             comPortKey);
+    QCOMPARE(
+        IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", "none"),
+        bluetoothKey);
     QCOMPARE(fixture.bank.totalOpenings(), openings);
     QVERIFY(fixture.ui.boxes.isEmpty());
 }
@@ -718,7 +729,7 @@ void TestComSettings::closingBeforeStartUpOpensNothing()
     Fixture fixture;
     fixture.bank.add(3, Kind::Silent);
     fixture.configure(3);
-    ComSettings dialog(fixture.link, fixture.owner);
+    ComSettings dialog(fixture.link, fixture.owner, *fixture.settings);
     dialog.show();
     QVERIFY(dialog.TimerStart->isActive());
 
@@ -784,7 +795,7 @@ void TestComSettings::closingModalDialogWhileProbeWaits()
     bool closedDuringProbe = false;
     int result = -1;
     {
-        ComSettings dialog(fixture.link, fixture.owner);
+        ComSettings dialog(fixture.link, fixture.owner, *fixture.settings);
         fixture.bank.onSend = [&](int, const QByteArray &frame) {
             if (frame == "\n")
                 fixture.holdThen([&] { dialog.close(); });

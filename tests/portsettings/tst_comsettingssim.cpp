@@ -8,6 +8,7 @@
 #include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "siminstrument.h"
 #include "testclock.h"
 
@@ -55,7 +56,8 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     Link link(comm, clock);
     InstrumentOwner owner(link);
     link.setSettings({3, 0, 3, 5});
-    ComSettings dialog(link, owner);
+    Settings settings(IniFileName);
+    ComSettings dialog(link, owner, settings);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.bFormLoading, qint16(0), 5000);
 
@@ -86,8 +88,10 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     QTRY_VERIFY(!owner.busy());
     QVERIFY(dialog.isHidden());
     QCOMPARE(link.settings().ComPortNo, qint16(7));
-    QCOMPARE(readAppSetting("ComPort", ""), QStringLiteral("7"));
-    QCOMPARE(readAppSetting("ConnectViaBluetooth", ""), QStringLiteral("0;3;5"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", ""),
+             QStringLiteral("7"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", ""),
+             QStringLiteral("0;3;5"));
     QCOMPARE(answering.commands().size(), 2);
 }
 

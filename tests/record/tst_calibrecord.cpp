@@ -7,6 +7,7 @@
 #include "pgserver.h"
 #include "recordbackends.h"
 #include "recordhistory.h"
+#include "settings.h"
 #include "unprivileged.h"
 
 #include <QBuffer>
@@ -700,7 +701,7 @@ void TestCalibRecord::settingsSectionIsRead()
     const QString iniFile = m_folder->filePath(QStringLiteral("VeltraSetCheckDate.ini"));
     writeBytes(iniFile, ini);
 
-    const RecordSettings settings = RecordSettings::fromSettingsFile(iniFile);
+    const RecordSettings settings = Settings(iniFile).record();
     QCOMPARE(settings.driver, driver);
     QCOMPARE(settings.host, host);
     QCOMPARE(settings.port, port);

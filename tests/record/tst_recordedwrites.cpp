@@ -12,6 +12,7 @@
 #include "qtserialcontrol.h"
 #include "recordhistory.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "siminstrument.h"
 #include "windowpart.h"
 #include "windowsimrig.h"
@@ -46,7 +47,7 @@ struct SimRig : WindowSimRig
 
     QList<RecordEntry> entries() const
     {
-        CalibRecord record(RecordSettings::fromSettingsFile(IniFileName));
+        CalibRecord record(Settings(IniFileName).record());
         QList<RecordEntry> result;
         forEachEntry(record, {}, [&](const RecordEntry &e) {
             result << e;
@@ -204,6 +205,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
     for (const auto &[key, value] : keys)
         QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Record"),
                                      QString::fromLatin1(key), value));
+    rig.window->settings().reload();
     QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
     rig.ui.answers.enqueue(MsgResult::Yes);
     rig.write();

@@ -9,6 +9,7 @@
 #include "recordchain.h"
 #include "recordhistory.h"
 #include "recordrelease.h"
+#include "settings.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -39,7 +40,7 @@ struct RecordRig
     QTemporaryDir folder;
 
     QString iniPath() const { return folder.filePath(QStringLiteral("VeltraSetCheckDate.ini")); }
-    RecordSettings settings() const { return RecordSettings::fromSettingsFile(iniPath()); }
+    RecordSettings settings() const { return Settings(iniPath()).record(); }
 
     ToolRun run(const QStringList &arguments) const
     {

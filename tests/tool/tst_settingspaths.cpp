@@ -5,6 +5,7 @@
 #include "programpaths.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "toolsettings.h"
 #include "windowpart.h"
 
@@ -56,7 +57,8 @@ private slots:
         window.Form_Load();
         part<QTimer>(window, "TimerStart")->stop();
         const ConnectionSettings byWindow = window.link().settings();
-        const ConnectionSettings byTool = toolConnectionSettings(ToolOptions());
+        const ConnectionSettings byTool =
+            toolConnectionSettings(Settings(IniFileName).appl(), ToolOptions());
 
         QCOMPARE((QList<int>{byWindow.ComPortNo, byWindow.BluetoothOn, byWindow.BtPromptTimeout,
                              byWindow.BtReplyTimeout}),
@@ -72,12 +74,13 @@ private slots:
         setProgramPaths(dir.path());
         QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=7\nConnectViaBluetooth=0;4;6\n"));
 
+        const AppSettings appl = Settings(IniFileName).appl();
         ToolOptions options;
         options.port = 9;
         options.bluetooth = true;
-        QCOMPARE(toolConnectionSettings(options), (ConnectionSettings{9, 1, 4, 6}));
+        QCOMPARE(toolConnectionSettings(appl, options), (ConnectionSettings{9, 1, 4, 6}));
         options.device = QStringLiteral("/dev/pts/9");
-        QCOMPARE(toolConnectionSettings(options).ComPortNo, qint16(1));
+        QCOMPARE(toolConnectionSettings(appl, options).ComPortNo, qint16(1));
     }
 };
 

@@ -142,6 +142,9 @@ void TestIniFile::read()
     store(file);
     QCOMPARE(IniFile::readString(path(), QStringLiteral("Appl"), key, QStringLiteral("default")),
              expected);
+    // A whole section taken in one pass answers the same.
+    QCOMPARE(IniFile::sectionIn(file, QStringLiteral("Appl")).value(key, QStringLiteral("default")),
+             expected);
 }
 
 void TestIniFile::readOfHugeFile_data()

@@ -1,3 +1,4 @@
+#include "inifile.h"
 #include "programpaths.h"
 
 #include <QCoreApplication>
@@ -102,18 +103,25 @@ void TestProgramPaths::readOnlyProgramFolderFallsBackAndCopiesItsFiles()
 
     setProgramPaths(programFolder);
     QCOMPARE(PrgPath, QDir::toNativeSeparators(configFolder()) + QDir::separator());
-    QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QStringLiteral("1")), QStringLiteral("4"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("1")),
+             QStringLiteral("4"));
     // A password shipped beside a read-only installation stays in force.
     QFile ownPassword(PrgPath + QStringLiteral("VeltraSetCalibDate.psw"));
     QVERIFY(ownPassword.open(QIODevice::ReadOnly));
     QCOMPARE(ownPassword.readAll(), QByteArray(81, '\x55'));
     ownPassword.close();
-    QVERIFY(writeAppSetting(QStringLiteral("ComPort"), QStringLiteral("5")));
-    QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QStringLiteral("1")), QStringLiteral("5"));
+    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("5")));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("1")),
+             QStringLiteral("5"));
 
     // The next start keeps the user's own file.
     setProgramPaths(programFolder);
-    QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QStringLiteral("1")), QStringLiteral("5"));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("1")),
+             QStringLiteral("5"));
 }
 
 void TestProgramPaths::installedCopyKeepsItsFilesPerUser_data()
@@ -170,14 +178,19 @@ void TestProgramPaths::installedCopyKeepsItsFilesPerUser()
 void TestProgramPaths::appSettingsLiveInSectionAppl()
 {
     setProgramPaths(m_dir->path());
-    QCOMPARE(readAppSetting(QStringLiteral("ComPort"), QStringLiteral("1")), QStringLiteral("1"));
-    QVERIFY(writeAppSetting(QStringLiteral("ComPort"), QStringLiteral("7")));
-    QVERIFY(writeAppSetting(QStringLiteral("ConnectViaBluetooth"), QStringLiteral("1;3;5")));
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("1")),
+             QStringLiteral("1"));
+    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+                                 QStringLiteral("7")));
+    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"),
+                                 QStringLiteral("ConnectViaBluetooth"), QStringLiteral("1;3;5")));
 
     QFile file(m_dir->filePath(QStringLiteral("VeltraSetCheckDate.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Appl]\r\nComPort=7\r\nConnectViaBluetooth=1;3;5\r\n"));
-    QCOMPARE(readAppSetting(QStringLiteral("connectviabluetooth"), QString()),
+    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"),
+                                 QStringLiteral("connectviabluetooth"), QString()),
              QStringLiteral("1;3;5"));
 }
 

@@ -1,30 +1,28 @@
 #include "recordsettings.h"
 
-#include "inifile.h"
+#include "settingvalue.h"
 
 #include <QDir>
-#include <QFileInfo>
 
-namespace {
+#include <cmath>
 
-const QString Section = QStringLiteral("Record");
-
-} // namespace
-
-RecordSettings RecordSettings::fromSettingsFile(const QString &iniFile)
+RecordSettings RecordSettings::fromSection(const IniFile::Section &section, const QDir &folder)
 {
     RecordSettings settings;
     const auto read = [&](const char *key, const QString &defaultText) {
-        return IniFile::readString(iniFile, Section, QString::fromLatin1(key), defaultText)
-            .trimmed();
+        return section.value(QString::fromLatin1(key), defaultText).trimmed();
     };
     settings.driver = read("Driver", settings.driver).toUpper();
-    settings.sqliteFile = QDir(QFileInfo(iniFile).absolutePath()).filePath(RecordFileName);
+    settings.sqliteFile = folder.filePath(RecordFileName);
     settings.host = read("Host", settings.host);
-    bool portOk = false;
-    const int port = read("Port", QString::number(settings.port)).toInt(&portOk);
-    // A port that is no number keeps no meaning; 0 makes the connection fail with its name shown.
-    settings.port = portOk && port > 0 && port < 65536 ? port : 0;
+    const SettingValue port = settingNumber(read("Port", QString::number(settings.port)));
+    const double number = port.toDouble();
+    // A port that is no whole number in range keeps no meaning; 0 makes the connection fail with
+    // its name shown.
+    settings.port = port.kind() == SettingValue::Kind::Number && number >= 1 && number <= 65535
+            && number == std::floor(number)
+        ? static_cast<int>(number)
+        : 0;
     settings.database = read("Database", settings.database);
     settings.user = read("User", settings.user);
     settings.reference = read("Reference", settings.reference);

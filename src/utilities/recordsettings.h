@@ -2,18 +2,25 @@
 // Where the calibration record lives: section [Record] of the settings file.
 //
 //   [Record]
-//   Driver=QPSQL          ; QSQLITE (default) or QPSQL
-//   Host=db.lab.example   ; a host name, or the folder of the server's socket
+//   ; QSQLITE (default) or QPSQL
+//   Driver=QPSQL
+//   ; a host name, or the folder of the server's socket
+//   Host=db.lab.example
 //   Port=5432
 //   Database=veltra
 //   User=bench
-//   Reference=Cs-137 source S-0042   ; the bench's reference source, kept in each entry
+//   ; the bench's reference source, kept in each entry
+//   Reference=Cs-137 source S-0042
 //
 // With QSQLITE the record is the file VeltraCalibRecord.db beside the settings file, and the
 // other keys are not used. The settings hold no password: libpq finds it in ~/.pgpass, the file
 // named by PGPASSFILE or a service file.
 
+#include "inifile.h"
+
 #include <QString>
+
+class QDir;
 
 inline const QString RecordFileName = QStringLiteral("VeltraCalibRecord.db");
 
@@ -27,8 +34,8 @@ struct RecordSettings
     QString user; // empty lets libpq take the account name
     QString reference; // empty: none named
 
-    // Reads section [Record] of the settings file; the record file lies in the same folder.
-    static RecordSettings fromSettingsFile(const QString &iniFile);
+    // Section [Record] of the settings file; the record file lies in folder, the settings file's.
+    static RecordSettings fromSection(const IniFile::Section &section, const QDir &folder);
 
     bool isPostgres() const { return driver == QLatin1String("QPSQL"); }
     // Names the record for a message: the file, or the server and database.
