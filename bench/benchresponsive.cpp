@@ -245,7 +245,7 @@ double writeWindow()
     QtSerialControl comm([] { return QList<SystemPort>(); });
     frmVeltra w(comm);
     w.setEndProgram([] {});
-    w.ShowInfoPswMsg = 0;
+    w.setShowInfoPswMsg(0);
     if (w.link().OpenComPort(1, 0) != 0)
         return -1;
     const Ticker ticker;
