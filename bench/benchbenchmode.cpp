@@ -157,7 +157,8 @@ int main(int argc, char *argv[])
             return;
         }
         const int index = std::exchange(placedIndex, -1);
-        if (index < 0 || part<QLabel>(window, "LabelSerialNo")->text() != QString::number(50001 + index))
+        if (index < 0
+            || part<QLabel>(window, "LabelSerialNo")->text() != QString::number(50001 + index))
             return;
         instruments[index].shown = seconds(simClock);
         QTimer::singleShot(0, &window, [&, index] {

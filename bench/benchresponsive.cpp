@@ -16,12 +16,12 @@
 #include "connector.h"
 #include "devicewatch.h"
 #include "frmveltra.h"
-#include "settings.h"
 #include "instrumentowner.h"
 #include "instrumentwatch.h"
 #include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "scriptedui.h"
+#include "settings.h"
 #include "siminstrument.h"
 #include "windowpart.h"
 

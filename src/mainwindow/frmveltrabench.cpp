@@ -2,7 +2,6 @@
 
 #include "frmveltra.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>

@@ -98,7 +98,7 @@ private slots:
     {
         ScriptedSerialControl comm;
         frmVeltra window(comm);
-        ComSettings dialog(window.link(), window.owner(), window.settings();
+        ComSettings dialog(window.link(), window.owner(), window.settings());
         window.show();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -183,7 +183,7 @@ private:
     {
         ScriptedSerialControl comm;
         frmVeltra window(comm);
-        ComSettings dialog(window.link(), window.owner(), window.settings();
+        ComSettings dialog(window.link(), window.owner(), window.settings());
         QStringList texts{dialog.windowTitle()};
         for (const QWidget *form :
              {static_cast<QWidget *>(&window), static_cast<QWidget *>(&dialog)}) {

@@ -189,8 +189,10 @@ void tst_MainWindowBench::instrumentsOneAfterAnother()
     QObject::connect(&w, &frmVeltra::unlocked, &w, [&] {
         if (!std::exchange(placed, false))
             return;
-        shownWhenPlaced << part<QLabel>(w, "LabelSerialNo")->text() + QLatin1Char(' ') + part<QLabel>(w, "LabelCalDate[0]")->text()
-                + QLatin1Char(' ') + part<QDateEdit>(w, "DTPicker1[0]")->date().toString(Qt::ISODate) + QLatin1Char(' ')
+        shownWhenPlaced << part<QLabel>(w, "LabelSerialNo")->text() + QLatin1Char(' ')
+                + part<QLabel>(w, "LabelCalDate[0]")->text() + QLatin1Char(' ')
+                + part<QDateEdit>(w, "DTPicker1[0]")->date().toString(Qt::ISODate)
+                + QLatin1Char(' ')
                 + part<QDateEdit>(w, "DTPicker1[1]")->date().toString(Qt::ISODate);
     });
 

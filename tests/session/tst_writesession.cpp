@@ -10,6 +10,7 @@
 #include "programpaths.h"
 #include "recordhistory.h"
 #include "scriptedserialcontrol.h"
+#include "settings.h"
 #include "testclock.h"
 #include "writesession.h"
 
@@ -102,7 +103,7 @@ struct Rig
 
     QList<RecordEntry> entries() const
     {
-        CalibRecord record(RecordSettings::fromSettingsFile(IniFileName));
+        CalibRecord record(Settings(IniFileName).record());
         QList<RecordEntry> all;
         forEachEntry(record, {}, [&](const RecordEntry &e) {
             all << e;
@@ -191,7 +192,7 @@ void WriteSessionTest::outcomes()
         WriteOrder order;
         order.asked = {QDate(2024, 3, 1), QDate(2025, 3, 1)};
         order.serialShown = QStringLiteral("12345");
-        order.record = RecordSettings::fromSettingsFile(IniFileName);
+        order.record = Settings(IniFileName).record();
         rig.session->start(questions, order);
         QTRY_VERIFY2(questions.result.has_value(), frontEnd);
         QVERIFY(!rig.session->running());
@@ -223,7 +224,7 @@ void WriteSessionTest::unreadablePasswordFileSendsNothing()
     WriteOrder order;
     order.asked = {QDate(2024, 3, 1), QDate(2025, 3, 1)};
     order.serialShown = QStringLiteral("12345");
-    order.record = RecordSettings::fromSettingsFile(IniFileName);
+    order.record = Settings(IniFileName).record();
     rig.session->start(questions, order);
     QVERIFY(questions.result.has_value());
     QCOMPARE(int(questions.result->end), int(WriteResult::End::PasswordFile));
