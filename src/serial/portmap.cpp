@@ -63,7 +63,8 @@ void PortMap::update(const QString &iniPath)
         m_paths[portNo] = path;
         written |= writePortEntry(iniPath, portNo, path);
     }
-    // Our own writes need no re-reading.
+    // The entries are known already; the bytes are taken once more so that the next reload sees
+    // our own writes as no change.
     if (written)
         m_fileContent = IniFile::fileBytes(iniPath);
 }
