@@ -14,8 +14,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,7 @@ class tst_MainWindowPlug : public QObject
 private slots:
     void unpluggedThenPluggedIn();
     void unpluggedWhileAPollWaits();
+    void unpluggedDuringAWrite();
     void portListFollows();
 };
 
@@ -125,6 +129,47 @@ void tst_MainWindowPlug::unpluggedWhileAPollWaits()
     QVERIFY(!w.link().Comm1.openState());
     QVERIFY(rig.ui.boxes.isEmpty());
     QCOMPARE(rig.other.received(), QList<QByteArray>());
+}
+
+// The adapter goes while the user confirms a write: the write runs to its verdict on the port it
+// began on, and only then does the window close the port and say so.
+void tst_MainWindowPlug::unpluggedDuringAWrite()
+{
+    SKIP_WITHOUT_SIMULATOR();
+    PluggedRig rig;
+    QVERIFY(rig.startPlugged());
+    frmVeltra &w = *rig.window;
+    const QString unplugged =
+        QStringLiteral("Adapter unplugged (com port 1, %1)").arg(rig.linkPath);
+    QSignalSpy noticed(&w.instrumentWatch(), &InstrumentWatch::unplugged);
+    bool closedBeforeTheVerdict = false;
+    bool shownBeforeTheVerdict = false;
+    rig.ui.onBox = [&](const MessageRequest &box) {
+        if (box.text.startsWith(QLatin1String("Calibration date will be set now."))) {
+            QVERIFY(rig.unplug());
+            // As a box that stays open while the adapter is pulled: the window notices it now.
+            QVERIFY(noticed.wait(NoticeMsecs));
+        } else if (box.text == QLatin1String("Check date successful written!")) {
+            closedBeforeTheVerdict = !w.link().Comm1.openState();
+            shownBeforeTheVerdict = w.statusBar()->currentMessage() == unplugged;
+        }
+    };
+    w.setShowInfoPswMsg(0);
+    rig.ui.answers.enqueue(MsgResult::Yes);
+    const qsizetype commandsBefore = rig.port.sim.commands().size();
+    w.ComChange_Click();
+    QVERIFY(rig.settled());
+
+    QCOMPARE(rig.ui.boxes.last().text, QStringLiteral("Check date successful written!"));
+    QVERIFY(!closedBeforeTheVerdict);
+    QVERIFY(!shownBeforeTheVerdict);
+    const QList<QByteArray> sent = rig.port.sim.commands().mid(commandsBefore);
+    QVERIFY(std::any_of(sent.cbegin(), sent.cend(),
+                        [](const QByteArray &command) { return command.startsWith("WW"); }));
+    QVERIFY(sent.contains("EW1\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), unplugged, NoticeMsecs);
+    QVERIFY(!w.link().Comm1.openState());
+    QCOMPARE(noticed.size(), 1);
 }
 
 void tst_MainWindowPlug::portListFollows()
