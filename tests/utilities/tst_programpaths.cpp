@@ -20,7 +20,8 @@ private slots:
     void writableProgramFolderKeepsTheSettings_data();
     void writableProgramFolderKeepsTheSettings();
     void folderThatCannotExistFallsBackToConfigFolder();
-    void readOnlyProgramFolderFallsBackAndCopiesItsFiles();
+    void programFolderThatKeepsNoFilesHasThemCopied_data();
+    void programFolderThatKeepsNoFilesHasThemCopied();
     void installedCopyKeepsItsFilesPerUser_data();
     void installedCopyKeepsItsFilesPerUser();
     void appSettingsLiveInSectionAppl();
@@ -80,10 +81,18 @@ void TestProgramPaths::folderThatCannotExistFallsBackToConfigFolder()
     QVERIFY(QFileInfo(folder).isDir());
 }
 
-void TestProgramPaths::readOnlyProgramFolderFallsBackAndCopiesItsFiles()
+void TestProgramPaths::programFolderThatKeepsNoFilesHasThemCopied_data()
 {
-    const QString programFolder = m_dir->filePath(QStringLiteral("program"));
-    QVERIFY(QDir().mkdir(programFolder));
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a read-only program folder") << false;
+    QTest::newRow("an installed copy, beside its desktop entry, even where it could write") << true;
+}
+
+void TestProgramPaths::programFolderThatKeepsNoFilesHasThemCopied()
+{
+    QFETCH(bool, installed);
+    const QString programFolder = m_dir->filePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(programFolder));
     QFile shipped(programFolder + QStringLiteral("/VeltraSetCheckDate.ini"));
     QVERIFY(shipped.open(QIODevice::WriteOnly));
     shipped.write("[Appl]\r\nComPort=4\r\n");
@@ -92,12 +101,19 @@ void TestProgramPaths::readOnlyProgramFolderFallsBackAndCopiesItsFiles()
     QVERIFY(shippedPassword.open(QIODevice::WriteOnly));
     shippedPassword.write(QByteArray(81, '\x55'));
     shippedPassword.close();
-    QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+    if (installed) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("usr/share/applications"))));
+        QFile entry(m_dir->filePath(
+            QStringLiteral("usr/share/applications/org.veltra.SetCalibDate.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    if (!installed)
+        QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
     const auto restore = qScopeGuard([&programFolder] {
         QFile::setPermissions(programFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
-    if (QFileInfo(programFolder).isWritable())
+    if (!installed && QFileInfo(programFolder).isWritable())
         QSKIP("This user writes into read-only folders (root), so the folder always keeps the "
               "settings.");
 
