@@ -94,9 +94,9 @@ int main(int argc, char *argv[])
     findSimulatorNextToBenchmark();
 
     QTemporaryDir folder;
-    setProgramPaths(folder.path());
+    const QString settingsFile = settingsFileFor(folder.path());
     const QString scriptFile = folder.filePath(QStringLiteral("bench.script"));
-    if (!writeFile(IniFileName,
+    if (!writeFile(settingsFile,
                    "[Appl]\nComPort=1\n[Bench]\nEnabled=1\nPollSeconds="
                        + QByteArray::number(PollSeconds) + "\n")
         || !writeFile(scriptFile, script())) {
@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     }
     SimInstrument sim;
     if (!sim.start({QStringLiteral("--baud-pace"), QStringLiteral("--script"), scriptFile}, 1,
-                   IniFileName)) {
+                   settingsFile)) {
         std::fprintf(stderr, "bench-benchmode: %s\n", qPrintable(sim.errorText()));
         return 1;
     }
@@ -114,8 +114,8 @@ int main(int argc, char *argv[])
     simClock.start();
 
     ScriptedUi ui;
-    QtSerialControl comm([] { return QList<SystemPort>(); });
-    frmVeltra window(comm);
+    QtSerialControl comm([] { return QList<SystemPort>(); }, settingsFile);
+    frmVeltra window(settingsFile, comm);
     window.show();
     QEventLoop loop;
     QObject::connect(part<QTimer>(window, "TimerStart"), &QTimer::timeout, &loop,

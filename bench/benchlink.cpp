@@ -34,9 +34,9 @@ struct Result
     double cpuShare = 0;
 };
 
-bool runFraming(const QString &framing, Result &result)
+bool runFraming(const QString &settingsFile, const QString &framing, Result &result)
 {
-    SimLink rig;
+    SimLink rig(settingsFile);
     const SimInstrument &sim = rig.sim;
     Link &link = rig.link;
     if (!rig.open({QStringLiteral("--framing"), framing, QStringLiteral("--baud-pace")})) {
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     findSimulatorNextToBenchmark();
     QTemporaryDir programDir;
-    setProgramPaths(programDir.path());
+    const QString settingsFile = settingsFileFor(programDir.path());
     ScriptedUi ui;
 
     std::printf("Identification + \"WR\" at 9600 7E2 (paced simulator), median of %d runs\n\n",
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
     bool allOk = true;
     for (const QString &framing : {QStringLiteral("plain"), QStringLiteral("framed")}) {
         Result result;
-        if (!runFraming(framing, result)) {
+        if (!runFraming(settingsFile, framing, result)) {
             allOk = false;
             continue;
         }

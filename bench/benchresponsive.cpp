@@ -73,18 +73,18 @@ private:
 struct Rig
 {
     QTemporaryDir folder;
+    const QString settingsFile = settingsFileFor(folder.path());
     std::vector<std::unique_ptr<SimInstrument>> sims;
 
     bool start(int silentPorts)
     {
-        setProgramPaths(folder.path());
-        QFile ini(IniFileName);
+        QFile ini(settingsFile);
         if (!ini.open(QIODevice::WriteOnly) || ini.write("[Appl]\nComPort=1\n") < 0)
             return false;
         ini.close();
         for (int portNo = 1; portNo <= silentPorts; ++portNo) {
             auto sim = std::make_unique<SimInstrument>();
-            if (!sim->start({QStringLiteral("--silent")}, portNo, IniFileName)) {
+            if (!sim->start({QStringLiteral("--silent")}, portNo, settingsFile)) {
                 std::fprintf(stderr, "%s\n", qPrintable(sim->errorText()));
                 return false;
             }
@@ -105,7 +105,7 @@ struct SilentPort
     {
         if (!rig.start(1))
             return false;
-        comm.emplace([] { return QList<SystemPort>(); });
+        comm.emplace([] { return QList<SystemPort>(); }, rig.settingsFile);
         link.emplace(*comm);
         return link->OpenComPort(1, 0) == 0;
     }
@@ -117,7 +117,7 @@ double beforeOwner(bool search)
     Rig rig;
     if (!rig.start(search ? 4 : 1))
         return -1;
-    QtSerialControl comm([] { return QList<SystemPort>(); });
+    QtSerialControl comm([] { return QList<SystemPort>(); }, rig.settingsFile);
     Link link(comm);
     Connector connector(link);
     const Ticker ticker;
@@ -156,8 +156,8 @@ double window(bool search)
     ScriptedUi ui;
     // The search question, then the transfer error's OK.
     ui.answers.enqueue(search ? MsgResult::Yes : MsgResult::No);
-    QtSerialControl comm([] { return QList<SystemPort>(); });
-    frmVeltra w(comm);
+    QtSerialControl comm([] { return QList<SystemPort>(); }, rig.settingsFile);
+    frmVeltra w(rig.settingsFile, comm);
     w.setEndProgram([] {});
     const Ticker ticker;
     w.Form_Load();
@@ -176,11 +176,11 @@ double dialogSearch()
     if (!rig.start(4))
         return -1;
     ScriptedUi ui;
-    QtSerialControl comm([] { return QList<SystemPort>(); });
+    QtSerialControl comm([] { return QList<SystemPort>(); }, rig.settingsFile);
     Link link(comm);
     InstrumentOwner owner(link);
     link.setSettings({1, 0, 3, 5});
-    Settings settings(IniFileName);
+    Settings settings(rig.settingsFile);
     ComSettings dialog(link, owner, settings);
     dialog.show();
     runUntil([&] { return dialog.bFormLoading == 0; });
@@ -242,8 +242,8 @@ double writeWindow()
         return -1;
     ScriptedUi ui;
     ui.answers.enqueue(MsgResult::Yes);
-    QtSerialControl comm([] { return QList<SystemPort>(); });
-    frmVeltra w(comm);
+    QtSerialControl comm([] { return QList<SystemPort>(); }, rig.settingsFile);
+    frmVeltra w(rig.settingsFile, comm);
     w.setEndProgram([] {});
     w.setShowInfoPswMsg(0);
     if (w.link().OpenComPort(1, 0) != 0)

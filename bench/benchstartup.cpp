@@ -101,12 +101,11 @@ class Bench
 public:
     bool start()
     {
-        setProgramPaths(m_folder.path());
-        QFile ini(IniFileName);
+        QFile ini(m_settingsFile);
         if (!ini.open(QIODevice::WriteOnly) || ini.write("[Appl]\nComPort=1\n") < 0)
             return false;
         ini.close();
-        if (!sim.start({QStringLiteral("--baud-pace")}, 1, IniFileName)) {
+        if (!sim.start({QStringLiteral("--baud-pace")}, 1, m_settingsFile)) {
             std::fprintf(stderr, "bench-startup: %s\n", qPrintable(sim.errorText()));
             return false;
         }
@@ -124,10 +123,12 @@ public:
     }
 
     QString folder() const { return m_folder.path(); }
+    const QString &settingsFile() const { return m_settingsFile; }
     SimInstrument sim;
 
 private:
     QTemporaryDir m_folder;
+    const QString m_settingsFile = settingsFileFor(m_folder.path());
 };
 
 bool runInProcess(Run &run)
@@ -139,8 +140,8 @@ bool runInProcess(Run &run)
 
     QElapsedTimer clock;
     clock.start();
-    QtSerialControl comm([] { return QList<SystemPort>(); });
-    frmVeltra window(comm);
+    QtSerialControl comm([] { return QList<SystemPort>(); }, bench.settingsFile());
+    frmVeltra window(bench.settingsFile(), comm);
     ReadStart readStart(part<QTimer>(window, "TimerStart"), clock);
     QEventLoop loop;
     const StartEnd startEnd(part<QPushButton>(window, "ComRead"), loop);

@@ -28,11 +28,11 @@ int main(int argc, char *argv[])
         icon.addPixmap(programIcon(size));
     QApplication::setWindowIcon(icon);
 
-    setProgramPaths(QCoreApplication::applicationDirPath());
+    const QString settingsFile = settingsFileFor(QCoreApplication::applicationDirPath());
     WidgetUi ui;
     setUi(&ui);
-    QtSerialControl comm;
-    frmVeltra window(comm);
+    QtSerialControl comm(&PortMap::systemPorts, settingsFile);
+    frmVeltra window(settingsFile, comm);
     QObject::connect(&guard, &SingleInstance::activationRequested, &window,
                      &frmVeltra::bringToFront);
     // Asked to end from outside (a logout, a kill): like "Terminate program ?" answered Yes.

@@ -33,16 +33,18 @@ void endProcessNow()
 
 } // namespace
 
-frmVeltra::frmVeltra(SerialControl &comm, const Clock &clock, QWidget *parent)
+frmVeltra::frmVeltra(const QString &settingsFile, SerialControl &comm, const Clock &clock,
+                     QWidget *parent)
     : QMainWindow(parent),
-      m_settings(IniFileName),
+      m_settings(settingsFile),
       m_link(comm, clock),
       m_writeBoxes(std::make_unique<WriteBoxes>(*this)),
       m_writeSession(
           m_core, RecordSource::Window, clock,
           [this](std::function<Outcome(Link &)> job, std::function<void(const Outcome &)> done) {
               m_owner.request(this, std::move(job), std::move(done));
-          }),
+          },
+          passwordFileBeside(settingsFile)),
       m_endProgram(endProcessNow),
       m_today(&QDate::currentDate)
 {
@@ -164,7 +166,7 @@ void frmVeltra::mnuSettings_Click()
 
 void frmVeltra::mnuSetPassword_Click()
 {
-    PasswordStore store;
+    PasswordStore store(passwordFileBeside(m_settings.filePath()));
     if (!passwordFileOk(store.ReadPassword()))
         return;
     if (store.isSet()) {

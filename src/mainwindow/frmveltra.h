@@ -57,8 +57,9 @@ class frmVeltra : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmVeltra(SerialControl &comm, const Clock &clock = SystemClock::instance(),
-                       QWidget *parent = nullptr);
+    // settingsFile: the program's settings file; the password file lives beside it.
+    frmVeltra(const QString &settingsFile, SerialControl &comm,
+              const Clock &clock = SystemClock::instance(), QWidget *parent = nullptr);
     ~frmVeltra() override;
 
     Link &link() { return m_link; }

@@ -74,9 +74,6 @@ bool isPasswordCharacter(QChar c)
     return c.unicode() >= 1 && c.unicode() <= 255;
 }
 
-PasswordStore::PasswordStore() : m_path(PrgPath + PasswordFileName)
-{ }
-
 PasswordStore::PasswordStore(QString path) : m_path(std::move(path))
 { }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The access password and its file "VeltraSetCalibDate.psw" in the program folder.
+// The access password and its file "VeltraSetCalibDate.psw" beside the settings file.
 //
 // 81 bytes: two slots of twenty little-endian signed 16-bit values (character code - 11 - i for
 // position i), then the byte "0". Other installations read and write the same bytes. Characters
@@ -30,8 +30,7 @@ struct PasswordFileResult
 class PasswordStore
 {
 public:
-    // The file in the program folder (PrgPath) as it is when the store is made.
-    PasswordStore();
+    // The password file at path (passwordFileBeside the settings file).
     explicit PasswordStore(QString path);
 
     // Loads both slots; a missing, short or damaged file gives empty slots. At most 81 bytes are

@@ -1,10 +1,17 @@
 #include "writegate.h"
 
+#include <utility>
+
+WriteGate::WriteGate(QString passwordFile)
+    : m_passwordFile(std::move(passwordFile)),
+      m_store(m_passwordFile)
+{ }
+
 WriteGate::Check WriteGate::check()
 {
     if (m_passed)
         return {};
-    m_store = PasswordStore();
+    m_store = PasswordStore(m_passwordFile);
     if (PasswordFileResult loaded = m_store.ReadPassword(); !loaded.ok())
         return {Step::FileError, loaded};
     if (m_store.isSet())

@@ -24,6 +24,9 @@ public:
         PasswordFileResult file;
     };
 
+    // The gate of the password file at passwordFile.
+    explicit WriteGate(QString passwordFile);
+
     // What a write must do before it goes ahead.
     Check check();
     // The typed text against the password the last check() found; the right one passes the
@@ -32,6 +35,7 @@ public:
     bool passed() const { return m_passed; }
 
 private:
+    QString m_passwordFile;
     bool m_passed = false;
     PasswordStore m_store;
 };

@@ -3,7 +3,6 @@
 #include "linesettings.h"
 #include "linktrace.h"
 #include "nativeserial.h"
-#include "programpaths.h"
 
 #include <QScopedValueRollback>
 
@@ -57,7 +56,7 @@ void QtSerialControl::setOpenState(bool open)
     }
     if (m_port.isOpen())
         return;
-    m_map.reload(iniPath());
+    m_map.reload(m_iniPath);
     if (m_map.devicePath(m_commPort).isEmpty())
         updateMap();
     const QString path = m_map.devicePath(m_commPort);
@@ -119,7 +118,7 @@ bool QtSerialControl::isPresent(int portNo)
 {
     if (portNo < 1 || portNo > PortMap::MaxPortNo)
         return false;
-    m_map.reload(iniPath());
+    m_map.reload(m_iniPath);
     if (m_map.devicePath(portNo).isEmpty()
         && (!m_lastUpdate.isValid() || m_lastUpdate.hasExpired(SystemPortsMaxAgeMs)))
         updateMap();
@@ -175,19 +174,19 @@ QString QtSerialControl::portDescription(int portNo)
     if (!m_map.updated())
         updateMap();
     else
-        m_map.reload(iniPath());
+        m_map.reload(m_iniPath);
     return m_map.description(portNo);
 }
 
 QString QtSerialControl::devicePath(int portNo)
 {
-    m_map.reload(iniPath());
+    m_map.reload(m_iniPath);
     return m_map.devicePath(portNo);
 }
 
 PortDiagnosis QtSerialControl::diagnose(int portNo)
 {
-    m_map.reload(iniPath());
+    m_map.reload(m_iniPath);
     if (m_map.devicePath(portNo).isEmpty())
         updateMap();
     OpenAttempt attempt;
@@ -223,14 +222,9 @@ bool QtSerialControl::waitForInput(int msecs)
     return !m_input.isEmpty();
 }
 
-QString QtSerialControl::iniPath() const
-{
-    return m_iniPath.isEmpty() ? IniFileName : m_iniPath;
-}
-
 void QtSerialControl::updateMap()
 {
-    m_map.update(iniPath());
+    m_map.update(m_iniPath);
     m_lastUpdate.start();
 }
 

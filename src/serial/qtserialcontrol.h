@@ -16,9 +16,9 @@
 class QtSerialControl final : public SerialControl
 {
 public:
-    // iniPath: the settings file holding the port map; empty means IniFileName at each use.
-    explicit QtSerialControl(PortMap::SystemPortSource systemPorts = &PortMap::systemPorts,
-                             QString iniPath = QString(), QObject *parent = nullptr);
+    // iniPath: the settings file holding the port map.
+    QtSerialControl(PortMap::SystemPortSource systemPorts, QString iniPath,
+                    QObject *parent = nullptr);
     ~QtSerialControl() override;
 
     void setCommPort(int portNo) override { m_commPort = portNo; }
@@ -44,7 +44,6 @@ public:
     bool waitForInput(int msecs) override;
 
 private:
-    QString iniPath() const;
     void updateMap();
     bool applySettings();
     bool openDevice(const QString &path);

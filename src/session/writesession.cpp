@@ -5,11 +5,12 @@
 #include <utility>
 
 WriteSession::WriteSession(CalibrationCore &core, RecordSource source, const Clock &clock,
-                           InstrumentRunner runner)
+                           InstrumentRunner runner, const QString &passwordFile)
     : m_core(core),
       m_source(source),
       m_clock(clock),
-      m_run(std::move(runner))
+      m_run(std::move(runner)),
+      m_gate(passwordFile)
 { }
 
 // A write cut short (the window closed while it waited) still completes its entry.

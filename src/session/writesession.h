@@ -94,8 +94,9 @@ public:
 class WriteSession
 {
 public:
+    // The gate asks for the password held in passwordFile.
     WriteSession(CalibrationCore &core, RecordSource source, const Clock &clock,
-                 InstrumentRunner runner);
+                 InstrumentRunner runner, const QString &passwordFile);
     ~WriteSession();
     WriteSession(const WriteSession &) = delete;
     WriteSession &operator=(const WriteSession &) = delete;

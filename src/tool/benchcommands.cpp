@@ -94,7 +94,8 @@ int CalibTool::watch()
 
 int CalibTool::writeEach()
 {
-    if (const int exitCode = refuseUnreadable(WriteGate().check()); exitCode != ExitDone)
+    if (const int exitCode = refuseUnreadable(WriteGate(passwordFile()).check());
+        exitCode != ExitDone)
         return exitCode;
     int refused = ExitDone;
     const int exitCode = bench(false, [&](BenchSession &session, const ReadOut &readOut) {

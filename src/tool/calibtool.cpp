@@ -50,15 +50,9 @@ int CalibTool::run()
 {
     if (m_options.verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("veltra.link.debug=true"));
-    if (m_options.settings.isEmpty()) {
-        setProgramPaths(QCoreApplication::applicationDirPath());
-    } else {
-        // The password file lives beside the settings file, as beside the program.
-        const QFileInfo file(m_options.settings);
-        PrgPath = file.absolutePath() + QLatin1Char('/');
-        IniFileName = file.absoluteFilePath();
-    }
-    m_settings = std::make_unique<Settings>(IniFileName);
+    m_settings = std::make_unique<Settings>(
+        m_options.settings.isEmpty() ? settingsFileFor(QCoreApplication::applicationDirPath())
+                                     : QFileInfo(m_options.settings).absoluteFilePath());
     const Settings &settings = *m_settings;
 
     switch (m_options.command) {
@@ -89,6 +83,11 @@ int CalibTool::run()
         return makePage(settings.record(), settings.label(), m_options);
     }
     return ExitUsage;
+}
+
+QString CalibTool::passwordFile() const
+{
+    return passwordFileBeside(m_settings->filePath());
 }
 
 int CalibTool::ports()
@@ -149,7 +148,8 @@ int CalibTool::connect()
     m_session = std::make_unique<WriteSession>(
         *m_core, RecordSource::Tool, SystemClock::instance(),
         [this](const std::function<Outcome(Link &)> &job,
-               const std::function<void(const Outcome &)> &done) { done(job(*m_link)); });
+               const std::function<void(const Outcome &)> &done) { done(job(*m_link)); },
+        passwordFile());
     Link &l = *m_link;
     l.setSettings(settings);
     l.SetComSettings();

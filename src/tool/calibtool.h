@@ -43,6 +43,8 @@ private:
     int connect();
     bool search();
     int readInstrument(ReadOut &readOut, bool withDates);
+    // Beside the settings file, also for --settings FILE.
+    QString passwordFile() const;
     // ExitRefused, said on stderr, when the password file cannot be read.
     int refuseUnreadable(const WriteGate::Check &access) const;
     // The write of an instrument just read, its result printed (writecommand.cpp).

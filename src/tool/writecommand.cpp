@@ -114,7 +114,8 @@ int CalibTool::write()
     if (m_options.each)
         return writeEach();
     // A password file that is there but cannot be read protects like a password.
-    if (const int exitCode = refuseUnreadable(WriteGate().check()); exitCode != ExitDone)
+    if (const int exitCode = refuseUnreadable(WriteGate(passwordFile()).check());
+        exitCode != ExitDone)
         return exitCode;
     ReadOut readOut;
     if (const int exitCode = readInstrument(readOut, true); exitCode != ExitDone)

@@ -5,9 +5,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString PrgPath;
-QString IniFileName;
-
 const QString ApplicationId = QStringLiteral(VELTRA_APP_ID);
 const QString InstallBinFolder = QStringLiteral(VELTRA_INSTALL_BINDIR);
 
@@ -46,16 +43,22 @@ QString settingsFolderFor(const QString &programFolder, const QString &installBi
     return withSeparator(configFolder);
 }
 
-void setProgramPaths(const QString &programFolder)
+QString settingsFileFor(const QString &programFolder)
 {
-    PrgPath = settingsFolderFor(programFolder);
-    IniFileName = PrgPath + SettingsFileName;
+    const QString folder = settingsFolderFor(programFolder);
     // A copy installed where the user cannot write may come with its settings and password
     // files: the per-user files start from them instead of from the defaults (no password).
     for (const QString &name : {SettingsFileName, PasswordFileName}) {
         const QString shipped = withSeparator(programFolder) + name;
-        const QString own = PrgPath + name;
+        const QString own = folder + name;
         if (own != shipped && !QFileInfo::exists(own) && QFileInfo(shipped).isFile())
             QFile::copy(shipped, own);
     }
+    return folder + SettingsFileName;
+}
+
+QString passwordFileBeside(const QString &settingsFile)
+{
+    const QFileInfo file(settingsFile);
+    return QDir::toNativeSeparators(file.absolutePath()) + QDir::separator() + PasswordFileName;
 }

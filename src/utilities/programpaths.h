@@ -3,11 +3,6 @@
 
 #include <QString>
 
-// Program folder and settings file, set once at start (setProgramPaths). PrgPath always ends in
-// the platform's folder separator.
-extern QString PrgPath;
-extern QString IniFileName;
-
 inline const QString SettingsFileName = QStringLiteral("VeltraSetCheckDate.ini");
 inline const QString PasswordFileName = QStringLiteral("VeltraSetCalibDate.psw");
 
@@ -27,8 +22,13 @@ extern const QString InstallBinFolder;
 QString settingsFolderFor(const QString &programFolder,
                           const QString &installBinFolder = InstallBinFolder);
 
-// Sets PrgPath and IniFileName for the given program folder. When the files go to the per-user
-// folder and have no copy there yet, the settings file and the password file beside the program
-// are copied there first: a password shipped with a read-only installation must stay in force.
+// The settings file of the program in programFolder, in settingsFolderFor(programFolder); each
+// front end asks once at start and hands the path on. When the files go to the per-user folder and
+// have no copy there yet, the settings file and the password file beside the program are copied
+// there first: a password shipped with a read-only installation must stay in force.
 // Needs the application name set, as the per-user folder is named after it.
-void setProgramPaths(const QString &programFolder);
+QString settingsFileFor(const QString &programFolder);
+
+// The password file lives beside the settings file, however that file was chosen (the program
+// folder, the per-user folder, veltra-calib --settings).
+QString passwordFileBeside(const QString &settingsFile);

@@ -94,13 +94,13 @@ private slots:
 
 private:
     QTemporaryDir m_programDir;
+    const QString m_settingsFile = settingsFileFor(m_programDir.path());
     ScriptedUi m_ui;
 };
 
 void CalibrationCoreTest::initTestCase()
 {
     QVERIFY(m_programDir.isValid());
-    setProgramPaths(m_programDir.path());
 }
 
 void CalibrationCoreTest::readOutOfTheReplies_data()
@@ -408,7 +408,7 @@ void CalibrationCoreTest::wholeWriteOnTheWire()
     QFETCH(QString, dates);
     QFETCH(Commands, wire);
     SKIP_WITHOUT_SIMULATOR();
-    SimLink rig;
+    SimLink rig(m_settingsFile);
     Link &link = rig.link;
     const SimInstrument &sim = rig.sim;
     link.InitDeviceTables();

@@ -6,23 +6,30 @@
 
 #include "clock.h"
 #include "link.h"
-#include "programpaths.h"
 #include "qtserialcontrol.h"
 #include "siminstrument.h"
 
 #include <QDebug>
 
+#include <utility>
+
 struct SimPort
 {
+    // settingsFile: the program's settings file, which gets the simulator's port entry.
+    explicit SimPort(QString file)
+        : settingsFile(std::move(file)),
+          comm([] { return QList<SystemPort>(); }, settingsFile)
+    { }
+
+    const QString settingsFile;
     SimInstrument sim;
-    // The settings file is looked up at each use, so the program folder may be set afterwards.
-    QtSerialControl comm{[] { return QList<SystemPort>(); }};
+    QtSerialControl comm;
 
     // Starts the simulator with these options, entered as port portNo; false (with the reason as
     // a warning) when it does not start.
     bool startSim(const QStringList &simArguments, int portNo = 1)
     {
-        if (sim.start(simArguments, portNo, IniFileName))
+        if (sim.start(simArguments, portNo, settingsFile))
             return true;
         qWarning() << sim.errorText();
         return false;
@@ -31,7 +38,10 @@ struct SimPort
 
 struct SimLink : SimPort
 {
-    explicit SimLink(const Clock &clock = SystemClock::instance()) : link(comm, clock) { }
+    explicit SimLink(const QString &file, const Clock &clock = SystemClock::instance())
+        : SimPort(file),
+          link(comm, clock)
+    { }
 
     // Starts the simulator as port portNo and opens that port; false when either fails.
     bool open(const QStringList &simArguments, int portNo = 1)

@@ -25,12 +25,10 @@ int main(int argc, char *argv[])
     ScriptedUi ui;
     bool done = false;
     if (command == QLatin1String("read-password") && args.size() == 2) {
-        PrgPath = QDir::toNativeSeparators(args[1]) + QDir::separator();
-        PasswordStore store;
+        PasswordStore store(QDir(args[1]).filePath(PasswordFileName));
         done = passwordFileOk(store.ReadPassword());
     } else if (command == QLatin1String("write-password") && args.size() == 3) {
-        PrgPath = QDir::toNativeSeparators(args[1]) + QDir::separator();
-        PasswordStore store;
+        PasswordStore store(QDir(args[1]).filePath(PasswordFileName));
         store.setPassword(args[2]);
         done = passwordFileOk(store.WritePassword());
     } else if (command == QLatin1String("write-setting") && args.size() == 4) {

@@ -96,6 +96,7 @@ private:
                   const QString &account = QStringLiteral("mkeller"));
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_settingsFile;
     std::unique_ptr<Settings> m_settings;
 };
 
@@ -111,14 +112,14 @@ void TestHistoryWindow::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    setProgramPaths(m_folder->path());
+    m_settingsFile = settingsFileFor(m_folder->path());
     m_settings.reset();
 }
 
 Settings &TestHistoryWindow::settings()
 {
     if (!m_settings)
-        m_settings = std::make_unique<Settings>(IniFileName);
+        m_settings = std::make_unique<Settings>(m_settingsFile);
     m_settings->reload();
     return *m_settings;
 }
@@ -439,7 +440,7 @@ void TestHistoryWindow::failedExportSaysWhyAndKeepsTheOldFile()
 
 void TestHistoryWindow::damagedRecordIsNamedInTheWindow()
 {
-    const QString recordFile = PrgPath + RecordFileName;
+    const QString recordFile = m_folder->filePath(RecordFileName);
     {
         QFile file(recordFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -460,7 +461,7 @@ void TestHistoryWindow::fileMenuOpensTheHistoryAboveExit()
     addEntry(QStringLiteral("1042"), "2026-12-10T09:00:00.000Z", RecordOutcome::Verified);
     ScriptedUi ui;
     ScriptedSerialControl comm;
-    frmVeltra main(comm);
+    frmVeltra main(m_settingsFile, comm);
     QStringList items;
     for (const QAction *action : part<QMenu>(main, "mnuFile")->actions())
         items << action->text();
@@ -602,7 +603,7 @@ void TestHistoryWindow::releaseIsOfferedWhereAllowed()
 // the entry, and a No leaves the record as it was.
 void TestHistoryWindow::releaseAsksThenKeepsWhoReleased()
 {
-    QVERIFY(writeFileBytes(IniFileName, "[Certificate]\nRequireRelease=1\n"));
+    QVERIFY(writeFileBytes(m_settingsFile, "[Certificate]\nRequireRelease=1\n"));
     addEntry(QStringLiteral("1042"), "2026-12-10T09:00:00.000Z", RecordOutcome::Verified);
     HistoryWindow window(settings());
     window.TableRecord->selectRow(0);

@@ -81,6 +81,7 @@ private:
 
     CupsServer m_cups;
     std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_settingsFile;
 };
 
 void LabelPrintTest::initTestCase()
@@ -98,7 +99,7 @@ void LabelPrintTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    setProgramPaths(m_folder->path());
+    m_settingsFile = settingsFileFor(m_folder->path());
 }
 
 void LabelPrintTest::cleanupTestCase()
@@ -108,7 +109,7 @@ void LabelPrintTest::cleanupTestCase()
 
 void LabelPrintTest::writeSettings(const QSizeF &sizeMm, const QString &printer)
 {
-    QVERIFY(writeFileBytes(IniFileName,
+    QVERIFY(writeFileBytes(m_settingsFile,
                            QStringLiteral("[Label]\nWidthMm=%1\nHeightMm=%2\nLab=%3\nPrinter=%4\n")
                                .arg(sizeMm.width())
                                .arg(sizeMm.height())
@@ -165,9 +166,9 @@ void LabelPrintTest::toolPrintsAtTheLabelsSize()
     QFETCH(bool, fromSettings);
     writeSettings(sizeMm, fromSettings ? CupsServer::queue() : QString());
     RecordEntry entry = verifiedEntry(QStringLiteral("40417"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
 
-    QStringList arguments{QStringLiteral("--settings"), IniFileName, QStringLiteral("label"),
+    QStringList arguments{QStringLiteral("--settings"), m_settingsFile, QStringLiteral("label"),
                           entry.certificate};
     if (!fromSettings)
         arguments << QStringLiteral("--printer") << CupsServer::queue();
@@ -199,7 +200,7 @@ void LabelPrintTest::windowPrintsToTheQueueSetOrChosen()
     const QSizeF sizeMm(62, 29);
     writeSettings(sizeMm, printerSet ? CupsServer::queue() : QString());
     RecordEntry entry = verifiedEntry(QStringLiteral("40418"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
 
     ScriptedUi ui;
     if (!printerSet) {
@@ -213,7 +214,7 @@ void LabelPrintTest::windowPrintsToTheQueueSetOrChosen()
         });
     }
     const LabelPrint printed =
-        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
+        printEntryLabel(entry, Settings(m_settingsFile).label(), AskPrinter::WhenNoneSet, nullptr);
     QCOMPARE(ui.dialogs.size(), printerSet ? 0 : 1);
     QVERIFY2(printed.sent, qPrintable(printed.text));
     const QRegularExpressionMatch sent =
@@ -229,7 +230,7 @@ void LabelPrintTest::windowSavesToTheFileChosen()
     const QSizeF sizeMm(29, 90);
     writeSettings(sizeMm, QString());
     RecordEntry entry = verifiedEntry(QStringLiteral("40419"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
     const QString pdf = m_folder->filePath(QStringLiteral("chosen.pdf"));
 
     ScriptedUi ui;
@@ -238,7 +239,7 @@ void LabelPrintTest::windowSavesToTheFileChosen()
         dialog.done(QDialog::Accepted);
     });
     const LabelPrint printed =
-        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
+        printEntryLabel(entry, Settings(m_settingsFile).label(), AskPrinter::WhenNoneSet, nullptr);
     QVERIFY2(printed.sent, qPrintable(printed.text));
     QCOMPARE(printed.text, QStringLiteral("Label %1 saved as %2.").arg(entry.certificate, pdf));
     int pages = 0;
@@ -251,11 +252,11 @@ void LabelPrintTest::cancelledDialogPrintsNothing()
 {
     writeSettings(QSizeF(62, 29), QString());
     RecordEntry entry = verifiedEntry(QStringLiteral("40420"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
     ScriptedUi ui;
     ui.answerDialog<QPrintDialog>([](QPrintDialog &dialog) { dialog.reject(); });
     const LabelPrint printed =
-        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::WhenNoneSet, nullptr);
+        printEntryLabel(entry, Settings(m_settingsFile).label(), AskPrinter::WhenNoneSet, nullptr);
     QVERIFY(!printed.sent);
     QCOMPARE(printed.text, QString());
     QCOMPARE(ui.boxes.size(), 0);
@@ -265,10 +266,10 @@ void LabelPrintTest::benchFlowWithoutPrinterSaysSoAndAsksNothing()
 {
     writeSettings(QSizeF(62, 29), QString());
     RecordEntry entry = verifiedEntry(QStringLiteral("40421"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
     ScriptedUi ui;
     const LabelPrint printed =
-        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::Never, nullptr);
+        printEntryLabel(entry, Settings(m_settingsFile).label(), AskPrinter::Never, nullptr);
     QVERIFY(!printed.sent);
     QCOMPARE(printed.text,
              QStringLiteral("No label printed: no printer is set (Printer in section "
@@ -281,10 +282,10 @@ void LabelPrintTest::queueThatDoesNotExistSaysWhy()
 {
     writeSettings(QSizeF(62, 29), QStringLiteral("NoSuchQueue"));
     RecordEntry entry = verifiedEntry(QStringLiteral("40422"));
-    QVERIFY(keep(IniFileName, entry));
+    QVERIFY(keep(m_settingsFile, entry));
     ScriptedUi ui;
     const LabelPrint printed =
-        printEntryLabel(entry, Settings(IniFileName).label(), AskPrinter::Never, nullptr);
+        printEntryLabel(entry, Settings(m_settingsFile).label(), AskPrinter::Never, nullptr);
     QVERIFY(!printed.sent);
     QVERIFY2(printed.text.startsWith(QStringLiteral(
                  "The label was not printed: the print queue \"NoSuchQueue\" takes no job: ")),

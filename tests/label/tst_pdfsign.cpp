@@ -63,13 +63,14 @@ private slots:
 
 private:
     // The settings file with the given [Certificate] keys.
-    static bool writeSettings(const QByteArray &keys);
+    bool writeSettings(const QByteArray &keys) const;
     // veltra-calib certificate for the record's entry into file, with the given [Certificate]
     // keys; its exit code, and its standard error in error.
     int makeCertificate(const QByteArray &keys, const QString &file, QString &error);
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     QTemporaryDir m_folder;
+    const QString m_settingsFile = settingsFileFor(m_folder.path());
     LabIdentity m_lab;
     LabIdentity m_expired;
     LabIdentity m_future;
@@ -81,7 +82,6 @@ void PdfSignTest::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("pdfsig")).isEmpty()
         || !PdfTools::available())
         QSKIP("poppler-utils and zbar-tools are needed");
-    setProgramPaths(m_folder.path());
     // The lab's certificate, issued by a CA of its own, and the CA's after it in the same file.
     const LabIdentity ca = LabIdentity::make(QStringLiteral("Nordlicht Test CA"), -30, 3650);
     m_lab = LabIdentity::make(LabName, -1, 365, &ca);
@@ -110,16 +110,16 @@ void PdfSignTest::initTestCase()
     m_entry.technician = QStringLiteral("Maria Keller");
     m_entry.calibrationAsked = m_entry.calibrationReadBack = QDate(2026, 12, 10);
     m_entry.expirationAsked = m_entry.expirationReadBack = QDate(2027, 12, 10);
-    CalibRecord record(Settings(IniFileName).record());
+    CalibRecord record(Settings(m_settingsFile).record());
     QVERIFY2(record.add(m_entry), qPrintable(record.errorText()));
     m_entry.finishedAt = m_entry.startedAt.addSecs(5);
     m_entry.outcome = RecordOutcome::Verified;
     QVERIFY2(record.complete(m_entry), qPrintable(record.errorText()));
 }
 
-bool PdfSignTest::writeSettings(const QByteArray &keys)
+bool PdfSignTest::writeSettings(const QByteArray &keys) const
 {
-    return writeFileBytes(IniFileName, "[Label]\nLab=Nordlicht\n[Certificate]\n" + keys);
+    return writeFileBytes(m_settingsFile, "[Label]\nLab=Nordlicht\n[Certificate]\n" + keys);
 }
 
 int PdfSignTest::makeCertificate(const QByteArray &keys, const QString &file, QString &error)
@@ -128,7 +128,7 @@ int PdfSignTest::makeCertificate(const QByteArray &keys, const QString &file, QS
         return -1;
     QProcess tool;
     tool.start(qEnvironmentVariable("VELTRA_CALIB"),
-               {QStringLiteral("--settings"), IniFileName, QStringLiteral("certificate"),
+               {QStringLiteral("--settings"), m_settingsFile, QStringLiteral("certificate"),
                 m_entry.certificate, QStringLiteral("-o"), file});
     if (!tool.waitForFinished(ToolLimitMs))
         return -1;
@@ -334,7 +334,8 @@ void PdfSignTest::windowSavesSignedOrSaysWhy()
         // QFileDialog's own accept(), which takes the file typed, is public only as QDialog's.
         static_cast<QDialog &>(dialog).accept();
     });
-    QCOMPARE(saveEntryCertificate(m_entry, Settings(IniFileName).label(), nullptr), box.isEmpty());
+    QCOMPARE(saveEntryCertificate(m_entry, Settings(m_settingsFile).label(), nullptr),
+             box.isEmpty());
     if (box.isEmpty()) {
         QCOMPARE(ui.boxes.size(), 0);
         QCOMPARE(certificateSigner(fileBytes(pdf)), LabName);

@@ -77,12 +77,12 @@ private slots:
 
 private:
     QTemporaryDir m_programDir;
+    const QString m_settingsFile = settingsFileFor(m_programDir.path());
 };
 
 void tst_InstrumentWatch::initTestCase()
 {
     QVERIFY(m_programDir.isValid());
-    setProgramPaths(m_programDir.path());
 }
 
 void tst_InstrumentWatch::followsTheInstruments()
@@ -189,7 +189,7 @@ void tst_InstrumentWatch::eventLoopRunsWhileAPollWaits()
     // At half speed each prompt limit lasts 1.4 s: time enough for the simulator to log the
     // wake-up it waits after, on a busy machine too.
     const TestClock clock(36000, 0.5);
-    SimLink rig(clock);
+    SimLink rig(m_settingsFile, clock);
     QVERIFY(rig.open({QStringLiteral("--silent")}));
     DeviceWatch adapter([] { return QString(); });
     InstrumentWatch watch(rig.link, adapter);
@@ -228,7 +228,7 @@ void tst_InstrumentWatch::benchOfTheVirtualInstrument()
     const QString script = dir.filePath(QStringLiteral("bench.txt"));
     QVERIFY(writeFileBytes(script, "1.0 remove\n4.0 place serial=40124 dates=240101 250101\n"));
     const TestClock clock(36000, 10);
-    SimLink rig(clock);
+    SimLink rig(m_settingsFile, clock);
     QVERIFY(rig.open({QStringLiteral("--script"), script}));
     DeviceWatch adapter([] { return QString(); });
     InstrumentWatch watch(rig.link, adapter);

@@ -78,6 +78,7 @@ private slots:
 
 private:
     QTemporaryDir m_programDir;
+    const QString m_settingsFile = settingsFileFor(m_programDir.path());
     ScriptedUi m_ui;
 };
 
@@ -85,7 +86,6 @@ void LinkSimTest::initTestCase()
 {
     QVERIFY(!SimInstrument::simulatorPath().isEmpty());
     QVERIFY(m_programDir.isValid());
-    setProgramPaths(m_programDir.path());
 }
 
 void LinkSimTest::init()
@@ -109,7 +109,7 @@ void LinkSimTest::identificationFillsInstrument()
 {
     QFETCH(QString, framing);
     QFETCH(Commands, expected);
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open(withFraming(framing,
                                {"--ident", "Veltra KX 2.05", "--ident-ex", "KX 2.05 CRC 0B12C4",
                                 "--serial", "  4711 ", "--battery", "41 7"})));
@@ -128,7 +128,7 @@ void LinkSimTest::identificationFillsInstrument()
 
 void LinkSimTest::framedCommandGoesOutAsSpecifiedBytes()
 {
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open({"--framing", "framed"}));
     QCOMPARE(c.link.DoTransfer(QStringLiteral("V"), 0), qint16(1));
     QCOMPARE(c.link.responseText(), QStringLiteral("Veltra K-40 V1.610"));
@@ -149,7 +149,7 @@ void LinkSimTest::rejectedCommandIsTriedThreeTimes()
 {
     QFETCH(QString, framing);
     QFETCH(QByteArray, frame);
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open(withFraming(framing, {"--reject", "Vx"})));
 
     QCOMPARE(c.link.ReadInstrumentInfo(), QStringLiteral("Vx"));
@@ -189,7 +189,7 @@ void LinkSimTest::transferStatusDecides()
     QFETCH(QString, response);
     QFETCH(int, commandFrames);
     QFETCH(int, statusFrames);
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open(withFraming(framing, simArguments)));
 
     QCOMPARE(c.link.DoTransfer(QStringLiteral("#R"), 1), result);
@@ -223,7 +223,7 @@ void LinkSimTest::rejectionIsFollowedByTheStatusQuery()
 {
     QFETCH(QStringList, simArguments);
     QFETCH(Commands, expected);
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open(simArguments));
 
     QCOMPARE(c.link.DoTransfer(QStringLiteral("WR"), 1), qint16(-1));
@@ -254,7 +254,7 @@ void LinkSimTest::faultyInstrumentFailsWithinLimits()
     QFETCH(double, clockSpeed);
     QFETCH(int, commandFrames);
     const TestClock clock(36000, clockSpeed);
-    SimLink c(clock);
+    SimLink c(m_settingsFile, clock);
     QVERIFY(c.open(simArguments));
 
     QCOMPARE(c.link.DoTransfer(QStringLiteral("V"), 0), qint16(-1));
@@ -282,7 +282,7 @@ void LinkSimTest::unendingReplyIsCutAtTheCap()
 {
     QFETCH(QString, framing);
     const TestClock clock(36000, 0.01);
-    SimLink c(clock);
+    SimLink c(m_settingsFile, clock);
     QVERIFY(c.open(withFraming(framing, {"--endless"})));
 
     QCOMPARE(c.link.DoTransfer(QStringLiteral("V"), 0), qint16(-1));
@@ -311,7 +311,7 @@ void LinkSimTest::awkwardButValidRepliesAreRead_data()
 void LinkSimTest::awkwardButValidRepliesAreRead()
 {
     QFETCH(QStringList, simArguments);
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open(simArguments));
 
     QCOMPARE(c.link.DoTransfer(QStringLiteral("WR"), 1), qint16(1));
@@ -321,7 +321,7 @@ void LinkSimTest::awkwardButValidRepliesAreRead()
 
 void LinkSimTest::instrumentVanishingMidTransferFails()
 {
-    SimLink c;
+    SimLink c(m_settingsFile);
     QVERIFY(c.open({"--hangup-after", "1"}));
 
     QCOMPARE(c.link.ReadInstrumentInfo(), QStringLiteral("Vx"));
@@ -335,7 +335,7 @@ void LinkSimTest::writtenDatesAreKeptAcrossRestarts()
 {
     const QString stateFile = m_programDir.filePath(QStringLiteral("instrument.state"));
     {
-        SimLink c;
+        SimLink c(m_settingsFile);
         QVERIFY(c.open({"--state", stateFile, "--dates", "100921 110921"}));
         QCOMPARE(c.link.DoTransfer(QStringLiteral("EW1"), 0), qint16(-1)); // no "WW" before it
         QCOMPARE(c.link.DoTransfer(QStringLiteral("WW240301 250301"), 1), qint16(1));
@@ -343,12 +343,12 @@ void LinkSimTest::writtenDatesAreKeptAcrossRestarts()
         QCOMPARE(c.link.DoTransfer(QStringLiteral("WR"), 1), qint16(1));
         QCOMPARE(c.link.responseText(), QStringLiteral("240301 250301"));
     }
-    SimLink restarted;
+    SimLink restarted(m_settingsFile);
     QVERIFY(restarted.open({"--state", stateFile, "--dates", "100921 110921"}));
     QCOMPARE(restarted.link.DoTransfer(QStringLiteral("WR"), 1), qint16(1));
     QCOMPARE(restarted.link.responseText(), QStringLiteral("240301 250301"));
 
-    SimLink ignoring;
+    SimLink ignoring(m_settingsFile);
     QVERIFY(ignoring.open({"--ignore-writes", "--dates", "100921"}));
     QCOMPARE(ignoring.link.DoTransfer(QStringLiteral("WW240301"), 1), qint16(1));
     QCOMPARE(ignoring.link.DoTransfer(QStringLiteral("WR"), 1), qint16(1));
@@ -357,8 +357,8 @@ void LinkSimTest::writtenDatesAreKeptAcrossRestarts()
 
 void LinkSimTest::twoInstrumentsServeAsTwoPorts()
 {
-    SimLink first;
-    SimLink second;
+    SimLink first(m_settingsFile);
+    SimLink second(m_settingsFile);
     QVERIFY(first.open({"--serial", "1111"}, 3));
     QVERIFY(second.open({"--serial", "2222", "--framing", "plain"}, 4));
     QVERIFY(first.sim.devicePath() != second.sim.devicePath());
@@ -404,7 +404,7 @@ void LinkSimTest::scriptTakesInstrumentsOffAndOn()
         script, "# a bench\n0.5 remove\n\n1.5 place serial=40124 dates=240101 250101\n"));
     // Time limits run fast, so a read of the empty adapter gives up at once.
     const TestClock clock(36000, 20);
-    SimLink rig(clock);
+    SimLink rig(m_settingsFile, clock);
     QVERIFY(rig.open({QStringLiteral("--framing"), QStringLiteral("plain"),
                       QStringLiteral("--script"), script}));
     Link &l = rig.link;

@@ -7,6 +7,7 @@
 //                                           request of a later copy
 
 #include "frmveltra.h"
+#include "programpaths.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
 #include "singleinstance.h"
@@ -32,7 +33,9 @@ int terminate(int argc, char *argv[])
     ScriptedUi ui;
     ui.answers.append(MsgResult::Yes);
     ScriptedSerialControl comm;
-    frmVeltra window(comm);
+    // Ends the process on Yes: settings where the program keeps them, not in a folder that
+    // would stay behind.
+    frmVeltra window(settingsFileFor(QCoreApplication::applicationDirPath()), comm);
     window.link().OpenComPort(1, 0);
     window.show();
     window.close();

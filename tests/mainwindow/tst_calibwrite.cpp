@@ -107,7 +107,7 @@ QString transferError(const QString &command)
 struct ProgramFolder
 {
     QTemporaryDir folder;
-    ProgramFolder() { setProgramPaths(folder.path()); }
+    const QString settingsFile = settingsFileFor(folder.path());
 };
 
 struct ScriptedRig : ProgramFolder
@@ -116,7 +116,7 @@ struct ScriptedRig : ProgramFolder
     ScriptedSerialControl comm;
     FakeInstrument instrument{comm};
     const TestClock clock{36000, 8};
-    frmVeltra window{comm, clock};
+    frmVeltra window{settingsFile, comm, clock};
 
     ScriptedRig() { instrument.answerAsK40(); }
 
@@ -198,7 +198,7 @@ void CalibWriteTest::unreadablePasswordFileSendsNothing()
 {
     SimRig rig;
     QVERIFY(rig.start({}));
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+    QVERIFY(QDir(rig.folder.path()).mkdir(PasswordFileName));
     rig.window->setShowInfoPswMsg(1);
     rig.choose(QDate(2024, 3, 1), false);
 
@@ -224,7 +224,7 @@ void CalibWriteTest::wrongPasswordSendsNothing()
     QFETCH(QString, typed);
     SimRig rig;
     QVERIFY(rig.start({}));
-    PasswordStore store;
+    PasswordStore store(rig.folder.filePath(PasswordFileName));
     store.setPassword(QStringLiteral("Secret "));
     QVERIFY(store.WritePassword().ok());
     rig.choose(QDate(2024, 3, 1), false);
@@ -576,7 +576,7 @@ void CalibWriteTest::verifiedWriteOffersItsLabel()
     QVERIFY(!part<QAction>(*rig.window, "mnuPrintLabel")->isEnabled());
     rig.window->setShowInfoPswMsg(0);
     if (printAtOnce)
-        QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Bench"),
+        QVERIFY(IniFile::writeString(rig.settingsFile, QStringLiteral("Bench"),
                                      QStringLiteral("PrintLabel"), QStringLiteral("1")));
     rig.window->settings().reload();
     rig.choose(QDate(2026, 12, 10), true, QDate(2027, 12, 10));

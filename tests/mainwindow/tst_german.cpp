@@ -32,7 +32,6 @@ private slots:
         // ctest starts this test with LANG and LC_ALL set to de_DE.UTF-8.
         QCOMPARE(QLocale::system().language(), QLocale::German);
         installTranslations(*qApp);
-        setProgramPaths(m_dir.path());
     }
 
     // Every text of the window and the port dialog is German: none is left as it is written in
@@ -43,7 +42,7 @@ private slots:
                                      QStringLiteral("Bluetooth"), QStringLiteral("Veltra"),
                                      QStringLiteral("Standard"),  QStringLiteral("Version :")};
         const QStringList german = formTexts();
-        const QStringList source = [] {
+        const QStringList source = [this] {
             SourceTexts sourceTexts;
             QCoreApplication::installTranslator(&sourceTexts);
             const QStringList texts = formTexts();
@@ -73,7 +72,7 @@ private slots:
     void acceleratorsUniquePerMenu()
     {
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         QList<QList<QAction *>> menus{window.menuBar()->actions()};
         for (const QMenu *menu : window.findChildren<QMenu *>())
             menus << menu->actions();
@@ -97,7 +96,7 @@ private slots:
     void nothingCut()
     {
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         ComSettings dialog(window.link(), window.owner(), window.settings());
         window.show();
         dialog.show();
@@ -158,7 +157,7 @@ private slots:
     {
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         ui.answers << MsgResult::No;
         window.close();
         QCOMPARE(ui.boxes.size(), 1);
@@ -179,10 +178,10 @@ private:
 
     // The texts of the window's menus, items, labels and buttons and the port dialog's, and the
     // group titles, in the order of the forms.
-    static QStringList formTexts()
+    QStringList formTexts() const
     {
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         ComSettings dialog(window.link(), window.owner(), window.settings());
         QStringList texts{dialog.windowTitle()};
         for (const QWidget *form :
@@ -200,6 +199,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    const QString m_settingsFile = settingsFileFor(m_dir.path());
 };
 
 QTEST_MAIN(German)

@@ -52,7 +52,7 @@ struct BenchRig : WindowSimRig
         file.close();
         if (!start(simArguments << QStringLiteral("--script") << scriptFile, clock))
             return false;
-        if (!IniFile::writeString(IniFileName, QStringLiteral("Bench"),
+        if (!IniFile::writeString(settingsFile, QStringLiteral("Bench"),
                                   QStringLiteral("PollSeconds"), QString::number(PollSeconds)))
             return false;
         window->InitProgram();
@@ -111,10 +111,10 @@ void tst_MainWindowBench::settingsRead()
     QFETCH(bool, enabled);
     QFETCH(double, pollSeconds);
     QTemporaryDir folder;
-    setProgramPaths(folder.path());
-    QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=1\n" + section));
+    const QString settingsFile = settingsFileFor(folder.path());
+    QVERIFY(writeFileBytes(settingsFile, "[Appl]\nComPort=1\n" + section));
 
-    const BenchSettings settings = Settings(IniFileName).bench();
+    const BenchSettings settings = Settings(settingsFile).bench();
     QCOMPARE(settings.enabled, enabled);
     QCOMPARE(settings.pollSeconds, pollSeconds);
 }
@@ -122,11 +122,11 @@ void tst_MainWindowBench::settingsRead()
 void tst_MainWindowBench::menuKeepsTheMode()
 {
     QTemporaryDir folder;
-    setProgramPaths(folder.path());
-    QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=1\n[Bench]\nEnabled=1\n"));
+    const QString settingsFile = settingsFileFor(folder.path());
+    QVERIFY(writeFileBytes(settingsFile, "[Appl]\nComPort=1\n[Bench]\nEnabled=1\n"));
     ScriptedUi ui;
     ScriptedSerialControl comm;
-    frmVeltra window(comm);
+    frmVeltra window(settingsFile, comm);
     window.InitProgram();
     QVERIFY(part<QAction>(window, "mnuBenchMode")->isChecked());
     QVERIFY(window.instrumentWatch().running());
@@ -137,23 +137,23 @@ void tst_MainWindowBench::menuKeepsTheMode()
 
     part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(!window.instrumentWatch().running());
-    QCOMPARE(Settings(IniFileName).bench().enabled, false);
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Bench"), QStringLiteral("Enabled"),
+    QCOMPARE(Settings(settingsFile).bench().enabled, false);
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Bench"), QStringLiteral("Enabled"),
                                  QString()),
              QStringLiteral("0"));
     part<QAction>(window, "mnuBenchMode")->trigger();
     QVERIFY(window.instrumentWatch().running());
-    QCOMPARE(Settings(IniFileName).bench().enabled, true);
+    QCOMPARE(Settings(settingsFile).bench().enabled, true);
     QCOMPARE(window.statusBar()->currentMessage(), QString());
 
     // A folder where the file was: it cannot be written, even by root.
-    QVERIFY(QFile::remove(IniFileName) && QDir().mkdir(IniFileName));
+    QVERIFY(QFile::remove(settingsFile) && QDir().mkdir(settingsFile));
     for (const bool on : {false, true}) {
         window.statusBar()->clearMessage();
         part<QAction>(window, "mnuBenchMode")->trigger();
         QCOMPARE(window.instrumentWatch().running(), on);
         QVERIFY2(window.statusBar()->currentMessage().contains(
-                     QStringLiteral("%1 cannot be written").arg(IniFileName)),
+                     QStringLiteral("%1 cannot be written").arg(settingsFile)),
                  qPrintable(window.statusBar()->currentMessage()));
     }
 }

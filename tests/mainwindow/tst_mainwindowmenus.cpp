@@ -30,9 +30,9 @@
 
 namespace {
 
-void writeSettings(const QByteArray &ini)
+void writeSettings(const QString &settingsFile, const QByteArray &ini)
 {
-    QFile file(IniFileName);
+    QFile file(settingsFile);
     if (file.open(QIODevice::WriteOnly))
         file.write(ini);
 }
@@ -43,8 +43,6 @@ class MainWindowMenus : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { setProgramPaths(m_dir.path()); }
-
     void setPassword_data()
     {
         QTest::addColumn<QString>("password");
@@ -65,16 +63,16 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, typed);
         QFETCH(QStringList, dialogs);
-        QFile::remove(PrgPath + PasswordFileName);
+        QFile::remove(m_dir.filePath(PasswordFileName));
         ScriptedUi ui;
         if (!password.isEmpty()) {
-            PasswordStore store;
+            PasswordStore store(m_dir.filePath(PasswordFileName));
             store.setPassword(password);
             QVERIFY(store.WritePassword().ok());
         }
 
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         if (!password.isEmpty()) {
             ui.answerDialog<PasswordInput>([&typed](PasswordInput &input) {
                 input.TextCode->setText(typed);
@@ -91,25 +89,25 @@ private slots:
     // A password file that cannot be read keeps the change dialog closed.
     void unreadablePasswordFileOpensNoDialog()
     {
-        QFile::remove(PrgPath + PasswordFileName);
-        QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+        QFile::remove(m_dir.filePath(PasswordFileName));
+        QVERIFY(QDir(m_dir.path()).mkdir(PasswordFileName));
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         part<QAction>(window, "mnuSetPassword")->trigger();
-        QVERIFY(QDir(PrgPath).rmdir(PasswordFileName));
+        QVERIFY(QDir(m_dir.path()).rmdir(PasswordFileName));
         QCOMPARE(ui.dialogs, QStringList());
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.startsWith(QStringLiteral("Cannot read password file!")));
-        QVERIFY(!QFileInfo::exists(PrgPath + PasswordFileName));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(PasswordFileName)));
     }
 
     void bluetoothOpensThePortDialogInsteadOfReading()
     {
-        writeSettings("[Appl]\nComPort=1\nConnectViaBluetooth=1;3;5\n");
+        writeSettings(m_settingsFile, "[Appl]\nComPort=1\nConnectViaBluetooth=1;3;5\n");
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         qsizetype writtenWhenClosed = -1;
         ui.answerDialog<ComSettings>([&](ComSettings &settings) {
             writtenWhenClosed = comm.written.size();
@@ -129,7 +127,7 @@ private slots:
     {
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         QCOMPARE(window.link().OpenComPort(1, 0), qint16(0));
         qsizetype writtenWhenClosed = -1;
         ui.answerDialog<ComSettings>([&](ComSettings &settings) {
@@ -221,7 +219,7 @@ private slots:
     {
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         QTemporaryDir folder;
         SingleInstance running(folder.path());
         QVERIFY(running.tryBecomeFirst());
@@ -240,7 +238,7 @@ private slots:
     {
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(m_settingsFile, comm);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         part<QLabel>(window, "LabelSerialNo")->setFocus();
@@ -269,6 +267,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    const QString m_settingsFile = settingsFileFor(m_dir.path());
 };
 
 QTEST_MAIN(MainWindowMenus)

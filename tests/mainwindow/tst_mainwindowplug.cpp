@@ -39,10 +39,11 @@ struct PluggedRig : WindowSimRig
                       const Clock &clock = SystemClock::instance())
     {
         if (!start(simArguments, clock)
-            || !other.start({QStringLiteral("--framing"), QStringLiteral("plain")}, 2, IniFileName))
+            || !other.start({QStringLiteral("--framing"), QStringLiteral("plain")}, 2,
+                            settingsFile))
             return false;
         linkPath = adapters.filePath(QStringLiteral("veltra-adapter"));
-        if (!plug() || !writePortEntry(IniFileName, 1, linkPath))
+        if (!plug() || !writePortEntry(settingsFile, 1, linkPath))
             return false;
         window->watchConfiguredPort();
         return true;

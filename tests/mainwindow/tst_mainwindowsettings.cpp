@@ -71,15 +71,15 @@ private slots:
         QFETCH(QDate, expirationPreset);
 
         QTemporaryDir dir;
-        setProgramPaths(dir.path());
+        const QString settingsFile = settingsFileFor(dir.path());
         if (!ini.isEmpty()) {
-            QFile file(IniFileName);
+            QFile file(settingsFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(ini);
         }
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(settingsFile, comm);
         window.setToday([] { return Today; });
         part<QDateEdit>(window, "DTPicker1[1]")->setDate(QDate(2000, 1, 1));
         window.Form_Load();
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE((QList<int>{l.ComPortNo, l.BluetoothOn, l.BtPromptTimeout, l.BtReplyTimeout,
                              window.showInfoPswMsg(), window.validMonthOfCalib()}),
                  values);
-        const QByteArray after = fileBytes(IniFileName);
+        const QByteArray after = fileBytes(settingsFile);
         if (validMonthsAfter.isEmpty())
             QCOMPARE(after, ini);
         else
@@ -104,10 +104,10 @@ private slots:
     void loadingLocksTheWindowAndArmsTheTimer()
     {
         QTemporaryDir dir;
-        setProgramPaths(dir.path());
+        const QString settingsFile = settingsFileFor(dir.path());
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(settingsFile, comm);
         window.Form_Load();
         // The start runs once, from the event loop, after the window could show: not yet.
         QVERIFY(part<QTimer>(window, "TimerStart")->isActive());

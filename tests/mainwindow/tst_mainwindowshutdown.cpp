@@ -1,6 +1,7 @@
 // "Terminate program ?": No keeps everything as it was, Yes closes the port and ends the process.
 
 #include "frmveltra.h"
+#include "programpaths.h"
 #include "scriptedserialcontrol.h"
 #include "scriptedui.h"
 #include "windowpart.h"
@@ -41,7 +42,8 @@ private slots:
         ScriptedUi ui;
         ui.answers.append(answer);
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        QTemporaryDir folder;
+        frmVeltra window(settingsFileFor(folder.path()), comm);
         int endings = 0;
         bool portOpenAtEnd = true;
         window.setEndProgram([&] {

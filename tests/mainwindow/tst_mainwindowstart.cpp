@@ -57,11 +57,11 @@ class Rig
 {
 public:
     QTemporaryDir programFolder;
+    const QString settingsFile = settingsFileFor(programFolder.path());
 
     explicit Rig(const QByteArray &ini)
     {
-        setProgramPaths(programFolder.path());
-        QFile file(IniFileName);
+        QFile file(settingsFile);
         if (file.open(QIODevice::WriteOnly))
             file.write(ini);
     }
@@ -69,7 +69,7 @@ public:
     bool addSim(int portNo, const QStringList &arguments)
     {
         auto sim = std::make_unique<SimInstrument>();
-        const bool started = sim->start(arguments, portNo, IniFileName);
+        const bool started = sim->start(arguments, portNo, settingsFile);
         if (!started)
             qWarning() << sim->errorText();
         sims.push_back(std::move(sim));
@@ -82,8 +82,8 @@ public:
     frmVeltra &startWindow(double clockSpeed = 1)
     {
         clock = std::make_unique<TestClock>(36000, clockSpeed);
-        comm = std::make_unique<QtSerialControl>([] { return QList<SystemPort>(); });
-        window = std::make_unique<frmVeltra>(*comm, *clock);
+        comm = std::make_unique<QtSerialControl>([] { return QList<SystemPort>(); }, settingsFile);
+        window = std::make_unique<frmVeltra>(settingsFile, *comm, *clock);
         window->setEndProgram([this] {
             ++endings;
             portOpenAtEnd = comm->openState();
@@ -137,7 +137,7 @@ private slots:
     {
         Rig rig("[Appl]\nComPort=3\n");
         QVERIFY(rig.addSim(3, {}));
-        const QByteArray settingsBefore = fileBytes(IniFileName);
+        const QByteArray settingsBefore = fileBytes(rig.settingsFile);
         frmVeltra &w = rig.startWindow();
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), StartMsecs);
 
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(part<QLabel>(w, "LabelCalDate[1]")->text(), QStringLiteral("1/15/25"));
         QVERIFY(part<QFrame>(w, "PictureWait")->isHidden());
         QVERIFY(!rig.ui.busy);
-        QCOMPARE(fileBytes(IniFileName), settingsBefore);
+        QCOMPARE(fileBytes(rig.settingsFile), settingsBefore);
         QCOMPARE(w.startComPort(), qint16(3));
     }
 
@@ -221,8 +221,8 @@ private slots:
                               "Search on com port 5 ...", "Search on com port 6 ...",
                               "Search on com port 7 ..."}));
         QCOMPARE(part<QLabel>(w, "LabelSerialNo")->text(), QStringLiteral("12345"));
-        QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
-                                     QString()),
+        QCOMPARE(IniFile::readString(rig.settingsFile, QStringLiteral("Appl"),
+                                     QStringLiteral("ComPort"), QString()),
                  QStringLiteral("7"));
         QCOMPARE(w.link().settings().ComPortNo, qint16(7));
         QVERIFY(part<QFrame>(w, "PictureWait")->isHidden());
@@ -233,7 +233,7 @@ private slots:
         Rig rig("[Appl]\nComPort=3\n");
         QVERIFY(rig.addSim(3, {QStringLiteral("--silent")}));
         rig.ui.answers.append(MsgResult::No);
-        const QByteArray settingsBefore = fileBytes(IniFileName);
+        const QByteArray settingsBefore = fileBytes(rig.settingsFile);
         frmVeltra &w = rig.startWindow(4);
         QTRY_VERIFY_WITH_TIMEOUT(rig.finished(), StartMsecs);
 
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(part<QLabel>(w, "LabelCalDate[0]")->text(), QString());
         QCOMPARE(w.link().settings().ComPortNo, qint16(3));
         QVERIFY(rig.comm->openState());
-        QCOMPARE(fileBytes(IniFileName), settingsBefore);
+        QCOMPARE(fileBytes(rig.settingsFile), settingsBefore);
     }
 
     void portHeldByAnotherProgramExplainsTheQuestion()
@@ -290,8 +290,8 @@ private slots:
         QFETCH(PortProblem, otherPortProblem);
         QFETCH(bool, explained);
         QTemporaryDir folder;
-        setProgramPaths(folder.path());
-        QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=3\n"));
+        const QString settingsFile = settingsFileFor(folder.path());
+        QVERIFY(writeFileBytes(settingsFile, "[Appl]\nComPort=3\n"));
         ScriptedUi ui;
         ui.answers.append(MsgResult::Yes);
         ScriptedSerialControl comm;
@@ -303,7 +303,7 @@ private slots:
                                      "by account alice: join group dialout."));
         comm.diagnoses[2] = diagnosis(otherPortProblem, QStringLiteral("Com port 2: refused."));
         comm.diagnoses[3] = configured;
-        frmVeltra window(comm);
+        frmVeltra window(settingsFile, comm);
         window.show();
         window.Form_Load();
         QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(window, "ComRead")->isEnabled()

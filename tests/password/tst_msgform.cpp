@@ -25,13 +25,14 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_settingsFile;
 };
 
 void TestMsgForm::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    setProgramPaths(m_folder->path());
+    m_settingsFile = settingsFileFor(m_folder->path());
 }
 
 void TestMsgForm::closingWritesTheSettingOnlyWhenTicked_data()
@@ -53,7 +54,7 @@ void TestMsgForm::closingWritesTheSettingOnlyWhenTicked()
     QFETCH(bool, ticked);
     QFETCH(CloseWay, way);
     QFETCH(QString, stored);
-    Settings settings(IniFileName);
+    Settings settings(m_settingsFile);
     MsgForm form(settings);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Info"));
@@ -66,7 +67,7 @@ void TestMsgForm::closingWritesTheSettingOnlyWhenTicked()
     else
         form.close();
     QVERIFY(!form.isVisible());
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"),
+    QCOMPARE(IniFile::readString(m_settingsFile, QStringLiteral("Appl"),
                                  QStringLiteral("ShowInfoPswMsg"), QStringLiteral("unset")),
              stored);
 }

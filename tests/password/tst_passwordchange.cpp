@@ -36,20 +36,20 @@ private slots:
     void passwordThatCannotBeSavedIsNotInForce();
 
 private:
-    bool fileExists() const { return QFile::exists(PrgPath + PasswordFileName); }
+    bool fileExists() const { return QFile::exists(m_folder->filePath(PasswordFileName)); }
     static State state(const PasswordChange &dialog);
     static void typeBoth(PasswordChange &dialog, const QString &first, const QString &second);
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    PasswordStore m_store;
+    // The store of the test's folder, made anew by init().
+    PasswordStore m_store{QString()};
 };
 
 void TestPasswordChange::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    setProgramPaths(m_folder->path());
-    m_store = PasswordStore();
+    m_store = PasswordStore(m_folder->filePath(PasswordFileName));
 }
 
 State TestPasswordChange::state(const PasswordChange &dialog)
@@ -233,7 +233,7 @@ void TestPasswordChange::keysMoveThroughTheFields()
 
 void TestPasswordChange::passwordThatCannotBeSavedIsNotInForce()
 {
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+    QVERIFY(QDir(m_folder->path()).mkdir(PasswordFileName));
     ScriptedUi ui;
     m_store.setPassword(QStringLiteral("old"));
     PasswordChange dialog(m_store);

@@ -62,19 +62,19 @@ private slots:
     void writeGateIsPassedOncePerRun();
 
 private:
-    QString filePath() const { return PrgPath + PasswordFileName; }
+    QString filePath() const { return m_folder->filePath(PasswordFileName); }
     void writeFile(const QByteArray &bytes) const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    PasswordStore m_store;
+    // The store of the test's folder, made anew by init().
+    PasswordStore m_store{QString()};
 };
 
 void TestPasswordStore::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    setProgramPaths(m_folder->path());
-    m_store = PasswordStore();
+    m_store = PasswordStore(m_folder->filePath(PasswordFileName));
 }
 
 void TestPasswordStore::writeFile(const QByteArray &bytes) const
@@ -262,7 +262,7 @@ void TestPasswordStore::unstorablePasswordIsRefused()
 void TestPasswordStore::unwritableFileIsReported()
 {
     // A folder in the file's place cannot be replaced by a file, even by root.
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+    QVERIFY(QDir(m_folder->path()).mkdir(PasswordFileName));
     ScriptedUi ui;
     m_store.setPassword(QStringLiteral("abc"));
     QVERIFY(!passwordFileOk(m_store.WritePassword()));
@@ -318,7 +318,7 @@ void TestPasswordStore::unreadableFileKeepsTheProtection()
         return;
     }
     if (kind == Unreadable::Folder) {
-        QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+        QVERIFY(QDir(m_folder->path()).mkdir(PasswordFileName));
     } else {
         // Reading the start of our own address space fails with an input/output error, as a
         // failing disk does, for root too.
@@ -340,14 +340,14 @@ void TestPasswordStore::unreadableFileKeepsTheProtection()
 // The gate reads the file until it is passed; after that nothing on disk closes it again.
 void TestPasswordStore::writeGateIsPassedOncePerRun()
 {
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
-    WriteGate gate;
+    QVERIFY(QDir(m_folder->path()).mkdir(PasswordFileName));
+    WriteGate gate(filePath());
     const WriteGate::Check unreadable = gate.check();
     QCOMPARE(unreadable.step, WriteGate::Step::FileError);
     QCOMPARE(unreadable.file.error, PasswordFileResult::Error::Unreadable);
     QVERIFY(!gate.answer(QString()));
 
-    QVERIFY(QDir(PrgPath).rmdir(PasswordFileName));
+    QVERIFY(QDir(m_folder->path()).rmdir(PasswordFileName));
     writeFile(AbcFile);
     QCOMPARE(gate.check().step, WriteGate::Step::AskPassword);
     QVERIFY(!gate.answer(QStringLiteral("ABC")));
@@ -355,11 +355,11 @@ void TestPasswordStore::writeGateIsPassedOncePerRun()
     QCOMPARE(gate.check().step, WriteGate::Step::AskPassword);
     QVERIFY(gate.answer(QStringLiteral("abc")));
     QVERIFY(QFile::remove(filePath()));
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+    QVERIFY(QDir(m_folder->path()).mkdir(PasswordFileName));
     QCOMPARE(gate.check().step, WriteGate::Step::Passed);
 
-    WriteGate unprotected;
-    QVERIFY(QDir(PrgPath).rmdir(PasswordFileName));
+    WriteGate unprotected(filePath());
+    QVERIFY(QDir(m_folder->path()).rmdir(PasswordFileName));
     QCOMPARE(unprotected.check().step, WriteGate::Step::NoPassword);
     QVERIFY(unprotected.passed());
 }

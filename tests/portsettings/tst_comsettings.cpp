@@ -106,11 +106,7 @@ struct Fixture
 
     std::unique_ptr<Settings> settings;
 
-    Fixture()
-    {
-        setProgramPaths(folder.path());
-        settings = std::make_unique<Settings>(IniFileName);
-    }
+    Fixture() : settings(std::make_unique<Settings>(settingsFileFor(folder.path()))) { }
 
     // The connection settings the program would have read: the port and the connection type.
     void configure(int portNo, int bluetoothOn = 0)
@@ -363,7 +359,7 @@ void TestComSettings::connectionTypeSwitches()
     dialog.close();
     QCOMPARE(fixture.link.settings().BluetoothOn, 1);
     QCOMPARE(fixture.link.settings().ComPortNo, 3);
-    QVERIFY(!QFile::exists(IniFileName));
+    QVERIFY(!QFile::exists(fixture.settings->filePath()));
 }
 
 void TestComSettings::secondConnectionTypeClickDuringReopenIsDropped()
@@ -629,7 +625,7 @@ void TestComSettings::search()
         QVERIFY2(captions.contains(caption), qPrintable(caption));
     // A search changes no setting.
     QCOMPARE(fixture.link.settings().ComPortNo, configured);
-    QVERIFY(!QFile::exists(IniFileName));
+    QVERIFY(!QFile::exists(fixture.settings->filePath()));
     QCOMPARE(panelColor(*dialog), Green);
     QVERIFY(controlsEnabled(*dialog));
 }
@@ -675,11 +671,12 @@ void TestComSettings::okStores()
     QVERIFY(dialog->bUnloaded);
     QCOMPARE(fixture.link.settings().ComPortNo, chosenPort);
     QCOMPARE(fixture.link.settings().BluetoothOn, chosenType == 2 ? 1 : 0);
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", "none"),
+    QCOMPARE(IniFile::readString(fixture.settings->filePath(), QStringLiteral("Appl"), "ComPort",
+                                 "none"),
              comPortKey);
-    QCOMPARE(
-        IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", "none"),
-        bluetoothKey);
+    QCOMPARE(IniFile::readString(fixture.settings->filePath(), QStringLiteral("Appl"),
+                                 "ConnectViaBluetooth", "none"),
+             bluetoothKey);
     QCOMPARE(fixture.bank.totalOpenings(), openings);
     QVERIFY(fixture.ui.boxes.isEmpty());
 }
@@ -721,7 +718,7 @@ void TestComSettings::okRefuses()
     QVERIFY(!dialog->bUnloaded);
     QVERIFY(dialog->ComOK->isEnabled());
     QCOMPARE(fixture.link.settings().ComPortNo, configured);
-    QVERIFY(!QFile::exists(IniFileName));
+    QVERIFY(!QFile::exists(fixture.settings->filePath()));
 }
 
 void TestComSettings::closingBeforeStartUpOpensNothing()

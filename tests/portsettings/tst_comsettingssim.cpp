@@ -38,25 +38,25 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
 {
     QVERIFY2(!SimInstrument::simulatorPath().isEmpty(), "VELTRA_SIM names no simulator");
     QTemporaryDir folder;
-    setProgramPaths(folder.path());
+    const QString settingsFile = settingsFileFor(folder.path());
     ScriptedUi ui;
 
     SimInstrument silent;
     SimInstrument answering;
-    QVERIFY2(silent.start({"--silent"}, 3, IniFileName), qPrintable(silent.errorText()));
-    QVERIFY2(answering.start({"--ident", "MX70B5 V1.6"}, 7, IniFileName),
+    QVERIFY2(silent.start({"--silent"}, 3, settingsFile), qPrintable(silent.errorText()));
+    QVERIFY2(answering.start({"--ident", "MX70B5 V1.6"}, 7, settingsFile),
              qPrintable(answering.errorText()));
     // An entry whose device has gone stays out of the list.
-    QVERIFY(IniFile::writeString(IniFileName, "Ports", "COM5", "/dev/veltra-test-gone"));
+    QVERIFY(IniFile::writeString(settingsFile, "Ports", "COM5", "/dev/veltra-test-gone"));
 
-    QtSerialControl comm(&noSystemPorts, IniFileName);
+    QtSerialControl comm(&noSystemPorts, settingsFile);
     // Four times as fast: the silent port's time limits pass in a quarter of the time, and the
     // answering simulator still gives its prompt within milliseconds.
     const TestClock clock(36000, 4);
     Link link(comm, clock);
     InstrumentOwner owner(link);
     link.setSettings({3, 0, 3, 5});
-    Settings settings(IniFileName);
+    Settings settings(settingsFile);
     ComSettings dialog(link, owner, settings);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.bFormLoading, qint16(0), 5000);
@@ -88,9 +88,9 @@ void TestComSettingsSim::searchFindsTheAnsweringInstrumentAndOkStoresIt()
     QTRY_VERIFY(!owner.busy());
     QVERIFY(dialog.isHidden());
     QCOMPARE(link.settings().ComPortNo, qint16(7));
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ComPort", ""),
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), "ComPort", ""),
              QStringLiteral("7"));
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), "ConnectViaBluetooth", ""),
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), "ConnectViaBluetooth", ""),
              QStringLiteral("0;3;5"));
     QCOMPARE(answering.commands().size(), 2);
 }

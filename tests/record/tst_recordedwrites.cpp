@@ -47,7 +47,7 @@ struct SimRig : WindowSimRig
 
     QList<RecordEntry> entries() const
     {
-        CalibRecord record(Settings(IniFileName).record());
+        CalibRecord record(Settings(settingsFile).record());
         QList<RecordEntry> result;
         forEachEntry(record, {}, [&](const RecordEntry &e) {
             result << e;
@@ -145,7 +145,7 @@ void TestRecordedWrites::wrongPasswordIsRecordedAsRefused()
 {
     SimRig rig;
     QVERIFY2(rig.start({}), qPrintable(rig.port.sim.errorText()));
-    PasswordStore store;
+    PasswordStore store(rig.folder.filePath(PasswordFileName));
     store.setPassword(QStringLiteral("secret"));
     QVERIFY(store.WritePassword().ok());
     rig.ui.answerDialog<PasswordInput>([](PasswordInput &input) {
@@ -166,7 +166,7 @@ void TestRecordedWrites::unusableRecordStopsTheWriteBeforeWW()
 {
     SimRig rig;
     QVERIFY2(rig.start({}), qPrintable(rig.port.sim.errorText()));
-    const QString recordFile = PrgPath + RecordFileName;
+    const QString recordFile = rig.folder.filePath(RecordFileName);
     const QByteArray damaged = QByteArray("not a database\n").repeated(100);
     {
         QFile file(recordFile);
@@ -203,7 +203,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
                                                        {"Database", PgServer::database()},
                                                        {"User", PgServer::user()}};
     for (const auto &[key, value] : keys)
-        QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Record"),
+        QVERIFY(IniFile::writeString(rig.settingsFile, QStringLiteral("Record"),
                                      QString::fromLatin1(key), value));
     rig.window->settings().reload();
     QCOMPARE(rig.window->writeGate().check().step, WriteGate::Step::NoPassword);
@@ -213,7 +213,7 @@ void TestRecordedWrites::labServerTakesTheEntryAndStopsTheWriteWhenDown()
     const QList<RecordEntry> entries = rig.entries();
     QCOMPARE(entries.size(), 1);
     QCOMPARE(outcomeText(entries[0].outcome), QStringLiteral("verified"));
-    QVERIFY(!QFile::exists(PrgPath + RecordFileName));
+    QVERIFY(!QFile::exists(rig.folder.filePath(RecordFileName)));
 
     server.stop();
     rig.ui.boxes.clear();

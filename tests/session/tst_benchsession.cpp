@@ -6,6 +6,7 @@
 #include "filebytes.h"
 #include "instrumentowner.h"
 #include "portentry.h"
+#include "programpaths.h"
 #include "simrig.h"
 #include "testclock.h"
 
@@ -29,9 +30,10 @@ struct BenchRig
 {
     QTemporaryDir folder;
     QString adapterPath = folder.filePath(QStringLiteral("adapter"));
+    const QString settingsFile = settingsFileFor(folder.path());
     // Four times real speed: an empty adapter's poll is over in about half a second.
     TestClock clock{36000, 4};
-    SimLink sim{clock};
+    SimLink sim{settingsFile, clock};
     std::unique_ptr<InstrumentOwner> owner;
     std::unique_ptr<BenchSession> session;
     QStringList events;
@@ -42,9 +44,8 @@ struct BenchRig
 
     bool start(QStringList simArguments, bool withOwner)
     {
-        setProgramPaths(folder.path());
         if (!sim.startSim(simArguments << QStringLiteral("--framing") << QStringLiteral("plain"))
-            || !plug() || !writePortEntry(IniFileName, 1, adapterPath)
+            || !plug() || !writePortEntry(settingsFile, 1, adapterPath)
             || sim.link.OpenComPort(1, 0) != 0)
             return false;
         if (withOwner)
@@ -224,9 +225,8 @@ void tst_BenchSession::adapterChangeWaitsForTheLink()
 void tst_BenchSession::writtenAtKeepsTheWritesTime()
 {
     QTemporaryDir folder;
-    setProgramPaths(folder.path());
     const TestClock clock(0, 1);
-    SimLink sim(clock);
+    SimLink sim(settingsFileFor(folder.path()), clock);
     BenchSession session(sim.link);
     // The time the write session stamped, a second before midnight: the minute is not rounded up.
     session.noteWritten(QStringLiteral("40124"), QTime(23, 59, 59));

@@ -59,6 +59,7 @@ enum class Runner { AtOnce, Owner };
 struct Rig
 {
     QTemporaryDir folder;
+    const QString settingsFile = settingsFileFor(folder.path());
     ScriptedSerialControl comm;
     FakeInstrument instrument{comm};
     // 10:00 on the session's clock, whatever the wall clock says.
@@ -70,7 +71,6 @@ struct Rig
 
     explicit Rig(Runner runner)
     {
-        setProgramPaths(folder.path());
         link.InitDeviceTables();
         instrument.answerAsK40();
         instrument.answer("WW240301 250301", {line("")});
@@ -84,7 +84,8 @@ struct Rig
                          std::function<void(const Outcome &)> done) {
                 owner.request(&owner, std::move(job), std::move(done));
             };
-        session = std::make_unique<WriteSession>(core, RecordSource::Tool, clock, std::move(run));
+        session = std::make_unique<WriteSession>(core, RecordSource::Tool, clock, std::move(run),
+                                                 folder.filePath(PasswordFileName));
     }
 
     bool identify()
@@ -103,7 +104,7 @@ struct Rig
 
     QList<RecordEntry> entries() const
     {
-        CalibRecord record(Settings(IniFileName).record());
+        CalibRecord record(Settings(settingsFile).record());
         QList<RecordEntry> all;
         forEachEntry(record, {}, [&](const RecordEntry &e) {
             all << e;
@@ -179,7 +180,7 @@ void WriteSessionTest::outcomes()
         Rig rig(runner);
         QVERIFY(rig.identify());
         if (!password.isNull()) {
-            PasswordStore store;
+            PasswordStore store(rig.folder.filePath(PasswordFileName));
             store.setPassword(password);
             QVERIFY(store.WritePassword().ok());
         }
@@ -192,7 +193,7 @@ void WriteSessionTest::outcomes()
         WriteOrder order;
         order.asked = {QDate(2024, 3, 1), QDate(2025, 3, 1)};
         order.serialShown = QStringLiteral("12345");
-        order.record = Settings(IniFileName).record();
+        order.record = Settings(rig.settingsFile).record();
         rig.session->start(questions, order);
         QTRY_VERIFY2(questions.result.has_value(), frontEnd);
         QVERIFY(!rig.session->running());
@@ -219,12 +220,12 @@ void WriteSessionTest::unreadablePasswordFileSendsNothing()
 {
     Rig rig(Runner::AtOnce);
     QVERIFY(rig.identify());
-    QVERIFY(QDir(PrgPath).mkdir(PasswordFileName));
+    QVERIFY(QDir(rig.folder.path()).mkdir(PasswordFileName));
     ScriptedQuestions questions;
     WriteOrder order;
     order.asked = {QDate(2024, 3, 1), QDate(2025, 3, 1)};
     order.serialShown = QStringLiteral("12345");
-    order.record = Settings(IniFileName).record();
+    order.record = Settings(rig.settingsFile).record();
     rig.session->start(questions, order);
     QVERIFY(questions.result.has_value());
     QCOMPARE(int(questions.result->end), int(WriteResult::End::PasswordFile));

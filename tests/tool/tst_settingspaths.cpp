@@ -47,18 +47,18 @@ private slots:
         QFETCH(QList<int>, values);
 
         QTemporaryDir dir;
-        setProgramPaths(dir.path());
+        const QString settingsFile = settingsFileFor(dir.path());
         if (!ini.isEmpty()) {
-            QVERIFY(writeFileBytes(IniFileName, ini));
+            QVERIFY(writeFileBytes(settingsFile, ini));
         }
         ScriptedUi ui;
         ScriptedSerialControl comm;
-        frmVeltra window(comm);
+        frmVeltra window(settingsFile, comm);
         window.Form_Load();
         part<QTimer>(window, "TimerStart")->stop();
         const ConnectionSettings byWindow = window.link().settings();
         const ConnectionSettings byTool =
-            toolConnectionSettings(Settings(IniFileName).appl(), ToolOptions());
+            toolConnectionSettings(Settings(settingsFile).appl(), ToolOptions());
 
         QCOMPARE((QList<int>{byWindow.ComPortNo, byWindow.BluetoothOn, byWindow.BtPromptTimeout,
                              byWindow.BtReplyTimeout}),
@@ -71,10 +71,10 @@ private slots:
     void commandLineOverridesPortAndType()
     {
         QTemporaryDir dir;
-        setProgramPaths(dir.path());
-        QVERIFY(writeFileBytes(IniFileName, "[Appl]\nComPort=7\nConnectViaBluetooth=0;4;6\n"));
+        const QString settingsFile = settingsFileFor(dir.path());
+        QVERIFY(writeFileBytes(settingsFile, "[Appl]\nComPort=7\nConnectViaBluetooth=0;4;6\n"));
 
-        const AppSettings appl = Settings(IniFileName).appl();
+        const AppSettings appl = Settings(settingsFile).appl();
         ToolOptions options;
         options.port = 9;
         options.bluetooth = true;

@@ -90,8 +90,7 @@ struct ToolRig
     // Sets the access password of this settings folder.
     bool setPassword(const QString &password)
     {
-        PrgPath = folder.path() + QLatin1Char('/');
-        PasswordStore store;
+        PasswordStore store(folder.filePath(PasswordFileName));
         store.setPassword(password);
         return store.WritePassword().ok();
     }

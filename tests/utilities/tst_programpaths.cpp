@@ -20,7 +20,8 @@ private slots:
     void writableProgramFolderKeepsTheSettings_data();
     void writableProgramFolderKeepsTheSettings();
     void folderThatCannotExistFallsBackToConfigFolder();
-    void readOnlyProgramFolderFallsBackAndCopiesItsFiles();
+    void programFolderThatKeepsNoFilesHasThemCopied_data();
+    void programFolderThatKeepsNoFilesHasThemCopied();
     void installedCopyKeepsItsFilesPerUser_data();
     void installedCopyKeepsItsFilesPerUser();
     void appSettingsLiveInSectionAppl();
@@ -63,9 +64,9 @@ void TestProgramPaths::writableProgramFolderKeepsTheSettings()
 
     const QString expected = QDir::toNativeSeparators(m_dir->path()) + QDir::separator();
     QCOMPARE(settingsFolderFor(m_dir->path() + suffix), expected);
-    setProgramPaths(m_dir->path() + suffix);
-    QCOMPARE(PrgPath, expected);
-    QCOMPARE(IniFileName, expected + QStringLiteral("VeltraSetCheckDate.ini"));
+    const QString settingsFile = settingsFileFor(m_dir->path() + suffix);
+    QCOMPARE(settingsFile, expected + QStringLiteral("VeltraSetCheckDate.ini"));
+    QCOMPARE(passwordFileBeside(settingsFile), expected + QStringLiteral("VeltraSetCalibDate.psw"));
 }
 
 void TestProgramPaths::folderThatCannotExistFallsBackToConfigFolder()
@@ -80,10 +81,18 @@ void TestProgramPaths::folderThatCannotExistFallsBackToConfigFolder()
     QVERIFY(QFileInfo(folder).isDir());
 }
 
-void TestProgramPaths::readOnlyProgramFolderFallsBackAndCopiesItsFiles()
+void TestProgramPaths::programFolderThatKeepsNoFilesHasThemCopied_data()
 {
-    const QString programFolder = m_dir->filePath(QStringLiteral("program"));
-    QVERIFY(QDir().mkdir(programFolder));
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a read-only program folder") << false;
+    QTest::newRow("an installed copy, beside its desktop entry, even where it could write") << true;
+}
+
+void TestProgramPaths::programFolderThatKeepsNoFilesHasThemCopied()
+{
+    QFETCH(bool, installed);
+    const QString programFolder = m_dir->filePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(programFolder));
     QFile shipped(programFolder + QStringLiteral("/VeltraSetCheckDate.ini"));
     QVERIFY(shipped.open(QIODevice::WriteOnly));
     shipped.write("[Appl]\r\nComPort=4\r\n");
@@ -92,34 +101,45 @@ void TestProgramPaths::readOnlyProgramFolderFallsBackAndCopiesItsFiles()
     QVERIFY(shippedPassword.open(QIODevice::WriteOnly));
     shippedPassword.write(QByteArray(81, '\x55'));
     shippedPassword.close();
-    QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
+    if (installed) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("usr/share/applications"))));
+        QFile entry(m_dir->filePath(
+            QStringLiteral("usr/share/applications/org.veltra.SetCalibDate.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    if (!installed)
+        QVERIFY(QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::ExeOwner));
     const auto restore = qScopeGuard([&programFolder] {
         QFile::setPermissions(programFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
-    if (QFileInfo(programFolder).isWritable())
+    if (!installed && QFileInfo(programFolder).isWritable())
         QSKIP("This user writes into read-only folders (root), so the folder always keeps the "
               "settings.");
 
-    setProgramPaths(programFolder);
-    QCOMPARE(PrgPath, QDir::toNativeSeparators(configFolder()) + QDir::separator());
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    const QString ownFolder = QDir::toNativeSeparators(configFolder()) + QDir::separator();
+    const QString settingsFile = settingsFileFor(programFolder);
+    QCOMPARE(settingsFile, ownFolder + QStringLiteral("VeltraSetCheckDate.ini"));
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("1")),
              QStringLiteral("4"));
-    // A password shipped beside a read-only installation stays in force.
-    QFile ownPassword(PrgPath + QStringLiteral("VeltraSetCalibDate.psw"));
+    // A password shipped beside a read-only installation stays in force, beside the user's
+    // settings file.
+    QCOMPARE(passwordFileBeside(settingsFile),
+             ownFolder + QStringLiteral("VeltraSetCalibDate.psw"));
+    QFile ownPassword(passwordFileBeside(settingsFile));
     QVERIFY(ownPassword.open(QIODevice::ReadOnly));
     QCOMPARE(ownPassword.readAll(), QByteArray(81, '\x55'));
     ownPassword.close();
-    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    QVERIFY(IniFile::writeString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("5")));
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("1")),
              QStringLiteral("5"));
 
     // The next start keeps the user's own file.
-    setProgramPaths(programFolder);
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    QCOMPARE(settingsFileFor(programFolder), settingsFile);
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("1")),
              QStringLiteral("5"));
 }
@@ -177,19 +197,19 @@ void TestProgramPaths::installedCopyKeepsItsFilesPerUser()
 
 void TestProgramPaths::appSettingsLiveInSectionAppl()
 {
-    setProgramPaths(m_dir->path());
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    const QString settingsFile = settingsFileFor(m_dir->path());
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("1")),
              QStringLiteral("1"));
-    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"), QStringLiteral("ComPort"),
+    QVERIFY(IniFile::writeString(settingsFile, QStringLiteral("Appl"), QStringLiteral("ComPort"),
                                  QStringLiteral("7")));
-    QVERIFY(IniFile::writeString(IniFileName, QStringLiteral("Appl"),
+    QVERIFY(IniFile::writeString(settingsFile, QStringLiteral("Appl"),
                                  QStringLiteral("ConnectViaBluetooth"), QStringLiteral("1;3;5")));
 
     QFile file(m_dir->filePath(QStringLiteral("VeltraSetCheckDate.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Appl]\r\nComPort=7\r\nConnectViaBluetooth=1;3;5\r\n"));
-    QCOMPARE(IniFile::readString(IniFileName, QStringLiteral("Appl"),
+    QCOMPARE(IniFile::readString(settingsFile, QStringLiteral("Appl"),
                                  QStringLiteral("connectviabluetooth"), QString()),
              QStringLiteral("1;3;5"));
 }
