@@ -10,15 +10,17 @@
 // - The poll interval is [Bench] PollSeconds' default until setPollSeconds().
 // - placed(serialNo) when an answer brings another serial number than the last one seen, or the
 //   first one after none; removed() when the instrument that answered stops answering. Both
-//   come after the poll's transfer has ended, so their handlers may use the link at once; the
+//   come after the poll's request has ended, so a request their handlers make runs next; the
 //   next poll is timed from the end of the handlers.
 //   forget() makes the next answer count as placed again (a read that failed after placed()).
 // - unplugged() and plugged() pass on the device watch's presenceChanged. The watch neither
-//   opens nor closes the port: the bench session does, in its handlers of these. Unplugged forgets the instrument without removed() and stops the
-//   polls; plugged polls at once, from the event loop after the presence handlers have run, so it finds the port
-//   opened again (with an owner the opening is a request, and the polls skipped meanwhile).
-// - The link and the device watch belong to the owner and outlive this object.
-// - The frames of the polls are traced as every transfer's (QT_LOGGING_RULES="veltra.link.debug=true").
+//   opens nor closes the port: the bench session does, in its handlers of these, as requests of
+//   the owner (the polls are skipped meanwhile). Unplugged forgets the instrument without
+//   removed() and stops the polls; plugged polls at once, from the event loop after the presence
+//   handlers have run.
+// - The owner, its link and the device watch outlive this object.
+// - The frames of the polls are traced as every transfer's
+//   (QT_LOGGING_RULES="veltra.link.debug=true").
 
 #include <QObject>
 #include <QString>

@@ -185,18 +185,17 @@ void tst_InstrumentWatch::waitsForTheOwnersExchange()
     WatchRig rig;
     rig.watch.start();
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 1, NoticeMsecs);
-    const qsizetype polls = rig.atInstrument([&rig] {
+    // One request: no poll comes between the set-up and the exchange.
+    qsizetype polls = 0;
+    const QByteArrayList sent = rig.atInstrument([&rig, &polls] {
         rig.instrument.answer("V", {"#Veltra K-40 V1.610\r\n"});
         rig.instrument.replyDelayMs = 300;
-        return rig.instrument.commands.size();
-    });
-
-    const QByteArrayList sent = rig.atInstrument([&rig] {
+        polls = rig.instrument.commands.size();
         const qint16 result = rig.link.SendReceive(QStringLiteral("V"), 20, 20);
         rig.instrument.replyDelayMs = 1;
-        return result == 0 ? rig.instrument.commands : QByteArrayList{"failed"};
+        return result == 0 ? rig.instrument.commands.mid(polls) : QByteArrayList{"failed"};
     });
-    QCOMPARE(sent.mid(polls), QByteArrayList{"V"});
+    QCOMPARE(sent, QByteArrayList{"V"});
     QTRY_VERIFY_WITH_TIMEOUT(rig.commands().size() >= polls + 3, NoticeMsecs);
     QCOMPARE(rig.removed.size(), 0);
     QCOMPARE(rig.placed.size(), 1);
