@@ -3,7 +3,6 @@
 // calibration core as the window. Errors go to stderr, one line each; the result is the exit code.
 
 #include "calibrationcore.h"
-#include "link.h"
 #include "portmap.h"
 #include "tooloptions.h"
 #include "tooloutput.h"
@@ -20,6 +19,7 @@ class Link;
 class QtSerialControl;
 class Settings;
 class WriteSession;
+enum class ParityDecision;
 struct WriteResult;
 
 class CalibTool
