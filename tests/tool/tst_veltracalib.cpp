@@ -813,8 +813,8 @@ void VeltraCalibTest::signalEndsTheBenchAtOnce_data()
     const QStringList writeEach{"write", "--each", "2026-03-01", "2027-03-01"};
 
     QTest::newRow("watch, while a poll waits for a prompt: nothing to say, 0")
-        << QStringList{"--silent"} << QStringList{"watch"} << QByteArray()
-        << QList<QByteArray>{} << 0;
+        << QStringList{"--silent"} << QStringList{"watch"} << QByteArray() << QList<QByteArray>{}
+        << 0;
     QTest::newRow("write --each, while a poll waits for a prompt: the tally, 0")
         << QStringList{"--silent"} << writeEach << QByteArray()
         << QList<QByteArray>{"0 written, 0 verified, 0 failed"} << 0;
