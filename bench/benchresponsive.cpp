@@ -5,9 +5,9 @@
 // itself, which hands them to the owner. Scenarios: the start-up wait on a silent configured port
 // (the search declined), a search over four silent ports, the port dialog's search over the same
 // four ports (before the owner its handler made the same calls as the start's search, so the
-// "before" figure is that one), bench polls of an empty adapter (the instrument watch polling on
-// the window's thread, and through the owner) for 6 s, and a write of the calibration date to an
-// instrument that has gone silent.
+// "before" figure is that one), bench polls of an empty adapter (through the owner; the watch no
+// longer polls on the window's thread, so that row has no "before") for 6 s, and a write of the
+// calibration date to an instrument that has gone silent.
 // Target: at most 0.25 s.
 
 #include "benchsetup.h"
@@ -191,19 +191,15 @@ double dialogSearch()
 }
 
 // Bench mode's polls of an adapter with no instrument on it, each waiting for three prompts.
-double polls(bool throughOwner)
+double polls()
 {
     SilentPort port;
     if (!port.open())
         return -1;
     Link &link = *port.link;
+    InstrumentOwner owner(link);
     DeviceWatch adapter([] { return QString(); });
-    InstrumentWatch watch(link, adapter);
-    std::optional<InstrumentOwner> owner;
-    if (throughOwner) {
-        owner.emplace(link);
-        watch.setOwner(&*owner);
-    }
+    InstrumentWatch watch(owner, link, adapter);
     watch.setPollSeconds(0.1);
     const Ticker ticker;
     watch.start();
@@ -212,8 +208,7 @@ double polls(bool throughOwner)
     loop.exec();
     watch.stop();
     const double longest = ticker.longest();
-    if (owner)
-        owner->stop();
+    owner.stop();
     return longest;
 }
 
@@ -276,10 +271,7 @@ int main(int argc, char *argv[])
                 searchAfter);
     std::printf("%-44s %10.3f %10.3f\n", "port dialog's search over four silent ports",
                 searchBefore, dialogSearch());
-    const double pollsBefore = polls(false);
-    const double pollsAfter = polls(true);
-    std::printf("%-44s %10.3f %10.3f\n", "bench polls of an empty adapter", pollsBefore,
-                pollsAfter);
+    std::printf("%-44s %10s %10.3f\n", "bench polls of an empty adapter", "-", polls());
     const double writeOnWindowThread = writeBefore();
     const double writeThroughOwner = writeWindow();
     std::printf("%-44s %10.3f %10.3f\n", "a write on a silent instrument", writeOnWindowThread,

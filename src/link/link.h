@@ -5,8 +5,9 @@
 // Contract:
 // - On one thread, waits sleep in the event loop until the serial control has an event or the
 //   wait's timer runs out, so handlers can run inside a transfer; on the InstrumentOwner's thread
-//   they block it in short slices instead (blockingwaits.h). DoTransfer refuses re-entry
-//   (InTransfer, result -1); SendReceive refuses it (ExchangeBusy, result 2).
+//   they block it in short slices instead (blockingwaits.h). The programs run every exchange on
+//   the owner; a link used on one thread still refuses re-entry: DoTransfer (InTransfer, result
+//   -1), SendReceive (ExchangeBusy, result 2).
 // - Deadlines are kept on the link's clock: a timer is set for the real time the clock needs to
 //   reach the deadline (Clock::realSeconds), or to midnight if that comes first; on waking the
 //   clock is read again and decides. The driver's output queue has no event: its drain is looked
@@ -14,8 +15,7 @@
 // - Results are 16-bit codes, never exceptions: DoTransfer 1 / -1, OpenComPort 0 / 17,
 //   SendReceive 0, 2, -1, -2, -3, -4. After a failed transfer ResponseText is "".
 // - The prompt wait alone blocks without processing events: on the port (waitForInput) up to its
-//   deadline, except inside a ScopedEventfulWait (the instrument watch's polls), where it sleeps in
-//   the event loop like the other waits. The pause before each frame is a 2 ms sleep of the thread.
+//   deadline. The pause before each frame is a 2 ms sleep of the thread.
 // - A reply that grows past ReplyBufferCap ends its exchange like a time limit; a port that
 //   closes during a wait (the device went away) ends the exchange at once with -1.
 // - The Link does not own the serial control or the clock. It shows nothing: failures are result
@@ -88,22 +88,6 @@ public:
         qint16 m_bluetoothOn;
     };
 
-    // The prompt waits of the transfers made while this object lives sleep in the event loop, so
-    // that the owner's window answers during a poll of an empty adapter; other exchanges keep
-    // their blocking prompt wait.
-    class ScopedEventfulWait
-    {
-    public:
-        explicit ScopedEventfulWait(Link &link);
-        ~ScopedEventfulWait();
-        ScopedEventfulWait(const ScopedEventfulWait &) = delete;
-        ScopedEventfulWait &operator=(const ScopedEventfulWait &) = delete;
-
-    private:
-        Link &m_link;
-        bool m_eventful;
-    };
-
     // Exchange state, kept by the link.
     const QString &responseText() const { return ResponseText; }
     qint16 protocolMode() const { return ProtocolMode; }
@@ -157,7 +141,6 @@ private:
     qint16 ExchangeBusy = 0;
     qint16 ParityError = 0;
     qint16 InTransfer = 0;
-    bool m_eventfulPrompt = false;
 
     InstrumentInfo Instrument;
     QStringList DeviceNameTable;

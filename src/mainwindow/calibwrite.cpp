@@ -142,8 +142,7 @@ void frmVeltra::writeFinished(const WriteResult &result)
     if (result.verified()) {
         msgBox(tr("Check date successful written!"), MsgButtons::Ok, MsgIcon::Information,
                ProgramTitle, MsgResult::Ok, certificate);
-        if (result.report.written)
-            noteVerifiedWrite(result.entry.serial, result.endedAt);
+        noteVerifiedWrite(result);
     } else {
         msgBox(tr("Write check date failed!"), MsgButtons::Ok, MsgIcon::Stop, ProgramTitle,
                MsgResult::Ok, certificate);

@@ -244,7 +244,7 @@ private:
     void setBenchMode(bool on);
     void instrumentPlaced(const QString &serialNo);
     void instrumentRemoved();
-    void noteVerifiedWrite(const QString &serialNo, const QTime &at);
+    void noteVerifiedWrite(const WriteResult &result);
 
     Settings m_settings;
     Link m_link;
@@ -258,7 +258,7 @@ private:
     ReadOut m_shown;
     std::unique_ptr<WriteBoxes> m_writeBoxes;
     WriteSession m_writeSession;
-    BenchSession m_bench{m_link, &m_owner};
+    BenchSession m_bench{m_link, m_owner};
     std::function<void()> m_endProgram;
     std::function<QDate()> m_today;
     std::optional<RecordEntry> m_labelEntry;

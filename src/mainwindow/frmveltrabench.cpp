@@ -74,11 +74,10 @@ void frmVeltra::instrumentRemoved()
     statusBar()->showMessage(tr("Place the next instrument"));
 }
 
-void frmVeltra::noteVerifiedWrite(const QString &serialNo, const QTime &at)
+void frmVeltra::noteVerifiedWrite(const WriteResult &result)
 {
-    m_bench.noteWritten(serialNo, at);
-    if (m_bench.watch().running())
+    if (m_bench.noteWritten(result) && m_bench.watch().running())
         statusBar()->showMessage(
             tr("Done: serial %1, verified. Take it off and place the next instrument")
-                .arg(serialNo));
+                .arg(result.entry.serial));
 }

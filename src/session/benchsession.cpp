@@ -4,22 +4,22 @@
 #include "instrumentowner.h"
 #include "link.h"
 #include "serialnumber.h"
+#include "writesession.h"
 
 #include <utility>
 
-BenchSession::BenchSession(Link &link, InstrumentOwner *owner, QObject *parent)
+BenchSession::BenchSession(Link &link, InstrumentOwner &owner, QObject *parent)
     : QObject(parent),
       m_link(link),
       m_owner(owner),
       m_adapter([this] {
           // While a request has the link its serial control is not this thread's to ask.
-          if (m_owner == nullptr || !m_owner->busy())
+          if (!m_owner.busy())
               m_adapterPath = m_link.Comm1.devicePath(m_link.settings().ComPortNo);
           return m_adapterPath;
       }),
-      m_watch(link, m_adapter)
+      m_watch(owner, link, m_adapter)
 {
-    m_watch.setOwner(owner);
     connect(&m_watch, &InstrumentWatch::unplugged, this, [this] { adapterChanged(false); });
     connect(&m_watch, &InstrumentWatch::plugged, this, [this] { adapterChanged(true); });
     connect(&m_watch, &InstrumentWatch::placed, this, [this](const QString &serialNo) {
@@ -34,14 +34,6 @@ BenchSession::BenchSession(Link &link, InstrumentOwner *owner, QObject *parent)
         m_shownSerialNo.clear();
         emit removed();
     });
-}
-
-template<typename Job, typename Done> void BenchSession::onLink(Job job, Done done)
-{
-    if (m_owner != nullptr)
-        m_owner->request(this, std::move(job), std::move(done));
-    else
-        done(job(m_link));
 }
 
 void BenchSession::adapterChanged(bool present)
@@ -73,7 +65,8 @@ void BenchSession::follow(bool present)
 {
     // The state changes with the signal, so that it follows the changes in their order.
     if (!present) {
-        onLink(
+        m_owner.request(
+            this,
             [](Link &link) {
                 if (link.Comm1.openState())
                     link.closeComPort();
@@ -85,7 +78,8 @@ void BenchSession::follow(bool present)
             });
         return;
     }
-    onLink(
+    m_owner.request(
+        this,
         [](Link &link) {
             const ConnectionSettings configured = link.settings();
             return Connector(link).open(configured.ComPortNo, configured.BluetoothOn) == 0;
@@ -110,9 +104,12 @@ bool BenchSession::readAfterPlaced(const QString &placed, const QString &read)
     return false;
 }
 
-void BenchSession::noteWritten(const QString &serialNo, const QTime &at)
+bool BenchSession::noteWritten(const WriteResult &result)
 {
-    m_written.insert(serialNo, at);
+    if (!result.verified() || !result.report.written)
+        return false;
+    m_written.insert(result.entry.serial, result.endedAt);
+    return true;
 }
 
 std::optional<QString> BenchSession::writtenAt(const QString &serialNo) const

@@ -7,9 +7,8 @@
 // Contract:
 // - Owns the device watch of the link's configured port (its path taken at each look while the
 //   link is not lent to a request) and the instrument watch on it (watch(): poll interval,
-//   start and stop). With an InstrumentOwner the polls, the closing of the port and its opening
-//   again are requests of the owner, queued behind the one that runs; without one (veltra-calib)
-//   they run on this thread.
+//   start and stop). The polls, the closing of the port and its opening again are requests of
+//   the InstrumentOwner, queued behind the one that runs.
 // - Adapter unplugged: the port is closed, then unplugged(). Plugged in: the port is opened with
 //   the configured line, then plugged(opened) (a failure's reason in the link's openFailure()).
 //   Changes are handled in the order they came, each once, and only while the front end is not
@@ -18,8 +17,9 @@
 // - placed(serialNo): an instrument the front end does not show already (instrumentShown) answers
 //   the polls; the front end reads it and tells readAfterPlaced() what it read. removed(): the
 //   instrument that answered answers no more.
-// - noteWritten(serialNo, at) keeps the time a verified write ended (as the write session stamped
-//   it); writtenAt(serialNo) gives it as "HH:mm" for a serial number written in this run.
+// - noteWritten(result) keeps a write that reached the instrument and was verified, at the time
+//   the write session stamped when it ended; writtenAt(serialNo) gives that time as "HH:mm" for a
+//   serial number written in this run.
 
 #include "devicewatch.h"
 #include "instrumentwatch.h"
@@ -34,13 +34,14 @@
 
 class InstrumentOwner;
 class Link;
+struct WriteResult;
 
 class BenchSession : public QObject
 {
     Q_OBJECT
 public:
-    // The link and the owner (none: the link is used on this thread) outlive the session.
-    explicit BenchSession(Link &link, InstrumentOwner *owner = nullptr, QObject *parent = nullptr);
+    // The owner and its link outlive the session.
+    BenchSession(Link &link, InstrumentOwner &owner, QObject *parent = nullptr);
 
     DeviceWatch &adapter() { return m_adapter; }
     InstrumentWatch &watch() { return m_watch; }
@@ -58,7 +59,8 @@ public:
     // answer counts as placed again.
     bool readAfterPlaced(const QString &placed, const QString &read);
 
-    void noteWritten(const QString &serialNo, const QTime &at);
+    // Whether the write was kept: written and verified.
+    bool noteWritten(const WriteResult &result);
     std::optional<QString> writtenAt(const QString &serialNo) const;
 
 signals:
@@ -70,11 +72,9 @@ signals:
 private:
     void adapterChanged(bool present);
     void follow(bool present);
-    // Runs `job` with the link as the owner's request, or here and now without an owner.
-    template<typename Job, typename Done> void onLink(Job job, Done done);
 
     Link &m_link;
-    InstrumentOwner *m_owner;
+    InstrumentOwner &m_owner;
     // The configured port's device path, as last seen while the link was not lent out.
     QString m_adapterPath;
     DeviceWatch m_adapter;

@@ -7,6 +7,7 @@
 #include "benchsettings.h"
 #include "exitrequest.h"
 #include "exitsignals.h"
+#include "instrumentowner.h"
 #include "link.h"
 #include "settings.h"
 #include "tooltext.h"
@@ -14,9 +15,11 @@
 
 #include <QEventLoop>
 #include <QJsonObject>
+#include <QScopedValueRollback>
 
-int CalibTool::bench(bool printEvents,
-                     const std::function<bool(BenchSession &, const ReadOut &)> &placed)
+#include <utility>
+
+int CalibTool::bench(bool printEvents, const Placed &placed)
 {
     if (const int exitCode = connect(); exitCode != ExitDone)
         return exitCode;
@@ -39,16 +42,39 @@ int CalibTool::bench(bool printEvents,
         print({fields.isEmpty() ? name : name + u' ' + fields.join(QStringLiteral("; "))});
     };
 
+    // This thread only runs the event loop, where the signals, the adapter's changes and the
+    // results are heard; every exchange waits on the owner's thread, the window's way.
     QEventLoop loop;
     const ExitSignals exitSignals;
-    // No owner: the polls wait in this thread's event loop, where the signals are heard.
-    BenchSession session(l);
+    InstrumentOwner owner(l);
+    owner.setParityDecision([this] { return parityFailed(); });
+    const QScopedValueRollback<InstrumentOwner *> writesOnOwner(m_owner, &owner);
+    BenchSession session(l, owner);
     InstrumentWatch &watch = session.watch();
     // The window's poll interval unless the command line gives one.
     watch.setPollSeconds(m_options.pollSeconds.value_or(m_settings->bench().pollSeconds));
+    // An instrument placed is read, and handed to `placed`, before the bench goes on: no poll and
+    // no adapter change comes in between.
+    bool busy = false;
+    bool ending = false;
+    session.setBusyCheck([&busy] { return busy; });
+    watch.setIdleCheck([&busy] { return !busy; });
     const auto end = [&] {
+        ending = true;
         watch.stop();
-        loop.quit();
+        // The running request ends within a slice and sends nothing more; its result still comes,
+        // so a write cut short is counted before the loop ends.
+        owner.cancel();
+        if (!busy)
+            loop.quit();
+    };
+    const Next next = [&](bool goOn) {
+        busy = false;
+        if (!goOn || ending) {
+            end();
+            return;
+        }
+        session.frontEndIdle();
     };
     QObject::connect(&exitSignals, &ExitSignals::received, &loop, end);
     QObject::connect(&session, &BenchSession::unplugged, &loop,
@@ -61,35 +87,48 @@ int CalibTool::bench(bool printEvents,
     QObject::connect(&session, &BenchSession::removed, &loop,
                      [&] { event(QStringLiteral("removed"), nullptr); });
     QObject::connect(&session, &BenchSession::placed, &loop, [&](const QString &serialNo) {
-        Outcome outcome = m_core->identify();
-        DateWords words;
-        if (outcome.done())
-            outcome = m_core->readDates(words);
-        // Asked to end while reading: what the read saw is no news.
-        if (exitRequested())
-            return;
-        if (!outcome.done()) {
-            // Most often taken off again at once: read anew at the next answer.
-            failed(outcome);
-            session.readAfterPlaced(serialNo, QString());
-            return;
-        }
-        const ReadOut readOut = m_core->readOut(words);
-        // Swapped between the poll and the read: the next poll reports the one read.
-        if (!session.readAfterPlaced(serialNo, readOut.serialNo))
-            return;
-        event(QStringLiteral("placed"), &readOut);
-        if (!placed(session, readOut))
-            end();
+        busy = true;
+        owner.request(
+            &session,
+            [this](Link &) {
+                ReadOut readOut;
+                const Outcome outcome = m_core->read(readOut);
+                return std::pair(outcome, readOut);
+            },
+            [&, serialNo](const std::pair<Outcome, ReadOut> &read) {
+                const auto &[outcome, readOut] = read;
+                // Asked to end while reading: what the read saw is no news.
+                if (ending || exitRequested()) {
+                    next(true);
+                    return;
+                }
+                if (!outcome.done()) {
+                    // Most often taken off again at once: read anew at the next answer.
+                    failed(outcome);
+                    session.readAfterPlaced(serialNo, QString());
+                    next(true);
+                    return;
+                }
+                // Swapped between the poll and the read: the next poll reports the one read.
+                if (!session.readAfterPlaced(serialNo, readOut.serialNo)) {
+                    next(true);
+                    return;
+                }
+                event(QStringLiteral("placed"), &readOut);
+                placed(session, readOut, next);
+            });
     });
     watch.start();
     loop.exec();
+    // Nothing more goes to the instrument: what was queued is dropped, and the port is closed.
+    owner.stop();
+    l.closeComPort();
     return ExitDone;
 }
 
 int CalibTool::watch()
 {
-    return bench(true, [](BenchSession &, const ReadOut &) { return true; });
+    return bench(true, [](BenchSession &, const ReadOut &, const Next &next) { next(true); });
 }
 
 int CalibTool::writeEach()
@@ -98,27 +137,32 @@ int CalibTool::writeEach()
         exitCode != ExitDone)
         return exitCode;
     int refused = ExitDone;
-    const int exitCode = bench(false, [&](BenchSession &session, const ReadOut &readOut) {
-        if (const std::optional<QString> at = session.writtenAt(readOut.serialNo)) {
-            fail(
-                ExitDone,
-                ToolText::tr("serial %1 was written at %2 in this run").arg(readOut.serialNo, *at));
-            return true;
-        }
-        const int result = writeInstrument(readOut);
-        if (result == ExitDone) {
-            // The clock the tool's write session stamps with.
-            session.noteWritten(readOut.serialNo, SystemClock::instance().timeOfDay());
-            return true;
-        }
-        ++m_tally.failed;
-        // No password, or a wrong one: the run ends, as the password is asked once.
-        if (result == ExitRefused && !m_session->gate().passed()) {
-            refused = result;
-            return false;
-        }
-        return true;
-    });
+    const int exitCode =
+        bench(false, [&](BenchSession &session, const ReadOut &readOut, const Next &next) {
+            if (const std::optional<QString> at = session.writtenAt(readOut.serialNo)) {
+                fail(ExitDone,
+                     ToolText::tr("serial %1 was written at %2 in this run")
+                         .arg(readOut.serialNo, *at));
+                next(true);
+                return;
+            }
+            writeInstrument(readOut, [&, next](int result, const WriteResult &write) {
+                if (result == ExitDone) {
+                    // At the time the write session stamped as the write ended.
+                    session.noteWritten(write);
+                    next(true);
+                    return;
+                }
+                ++m_tally.failed;
+                // No password, or a wrong one: the run ends, as the password is asked once.
+                if (result == ExitRefused && !m_session->gate().passed()) {
+                    refused = result;
+                    next(false);
+                    return;
+                }
+                next(true);
+            });
+        });
     if (exitCode != ExitDone)
         return exitCode;
     if (m_options.json)

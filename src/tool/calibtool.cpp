@@ -2,6 +2,7 @@
 
 #include "calibrecord.h"
 #include "connector.h"
+#include "instrumentowner.h"
 #include "labelcommands.h"
 #include "link.h"
 #include "portentry.h"
@@ -138,17 +139,18 @@ int CalibTool::connect()
                                                    iniPath);
     }
     m_link = std::make_unique<Link>(*m_comm);
-    // Nobody to ask: a reply garbled on the line fails its transfer, and says so.
-    m_link->setParityDecision([this] {
-        fail(ExitDone, ToolText::tr("parity error in the instrument's reply"));
-        return ParityDecision::Fail;
-    });
+    m_link->setParityDecision([this] { return parityFailed(); });
     m_core = std::make_unique<CalibrationCore>(*m_link);
-    // The tool has no window to keep answering: each step runs at once, on this thread.
+    // A single write has nothing else to answer while it waits: each step runs at once, on this
+    // thread. On the bench each step is a request of the bench's owner.
     m_session = std::make_unique<WriteSession>(
         *m_core, RecordSource::Tool, SystemClock::instance(),
-        [this](const std::function<Outcome(Link &)> &job,
-               const std::function<void(const Outcome &)> &done) { done(job(*m_link)); },
+        [this](std::function<Outcome(Link &)> job, std::function<void(const Outcome &)> done) {
+            if (m_owner != nullptr)
+                m_owner->request(m_owner, std::move(job), std::move(done));
+            else
+                done(job(*m_link));
+        },
         passwordFile());
     Link &l = *m_link;
     l.setSettings(settings);
@@ -270,6 +272,13 @@ void CalibTool::printJson(const QJsonObject &object) const
 {
     std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
+}
+
+// Nobody to ask: a reply garbled on the line fails its transfer, and says so.
+ParityDecision CalibTool::parityFailed() const
+{
+    fail(ExitDone, ToolText::tr("parity error in the instrument's reply"));
+    return ParityDecision::Fail;
 }
 
 int CalibTool::fail(int exitCode, const QString &text) const

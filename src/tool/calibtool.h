@@ -14,10 +14,13 @@
 #include <memory>
 
 class BenchSession;
+class InstrumentOwner;
 class Link;
 class QtSerialControl;
 class Settings;
 class WriteSession;
+enum class ParityDecision;
+struct WriteResult;
 
 class CalibTool
 {
@@ -36,8 +39,11 @@ private:
     int watch();
     int writeEach();
     // Watches the adapter until SIGINT or SIGTERM; each instrument placed is read and handed to
-    // placed, which says whether to go on. Events are printed with printEvents.
-    int bench(bool printEvents, const std::function<bool(BenchSession &, const ReadOut &)> &placed);
+    // placed, which calls `next` once it is done with it, saying whether to go on. Events are
+    // printed with printEvents.
+    using Next = std::function<void(bool goOn)>;
+    using Placed = std::function<void(BenchSession &, const ReadOut &, const Next &next)>;
+    int bench(bool printEvents, const Placed &placed);
 
     // Settings file, port and line profile; then the port open, or the exit code why not.
     int connect();
@@ -47,9 +53,13 @@ private:
     QString passwordFile() const;
     // ExitRefused, said on stderr, when the password file cannot be read.
     int refuseUnreadable(const WriteGate::Check &access) const;
-    // The write of an instrument just read, its result printed (writecommand.cpp).
+    // The write of an instrument just read, its result printed (writecommand.cpp); `then` gets
+    // the exit code and the write's result once it has ended (before writeInstrument returns
+    // unless the bench's owner runs the steps).
     class WriteLines;
-    int writeInstrument(const ReadOut &readOut);
+    using WriteEnded = std::function<void(int exitCode, const WriteResult &result)>;
+    void writeInstrument(const ReadOut &readOut, WriteEnded then);
+    ParityDecision parityFailed() const;
 
     void print(const QStringList &lines) const;
     void printJson(const QJsonObject &object) const;
@@ -63,6 +73,12 @@ private:
     std::unique_ptr<CalibrationCore> m_core;
     // Made with the core; its password gate holds for the run (write --each).
     std::unique_ptr<WriteSession> m_session;
+    // The questions and lines of the write that runs, or ran last (shared: its deleter is made
+    // where the class is known, in writecommand.cpp).
+    std::shared_ptr<WriteLines> m_writeLines;
+    // The bench's owner of the instrument while the bench runs; the single commands use the link
+    // on this thread.
+    InstrumentOwner *m_owner = nullptr;
     // Read once at the start of run().
     std::unique_ptr<Settings> m_settings;
     PortPlace m_place;

@@ -14,13 +14,12 @@
 class CalibTool::WriteLines final : public WriteQuestions
 {
 public:
-    WriteLines(CalibTool &tool, const ReadOut &readOut, bool keepsExpiration)
+    WriteLines(CalibTool &tool, const ReadOut &readOut, bool keepsExpiration, WriteEnded then)
         : m_tool(tool),
           m_readOut(readOut),
-          m_keepsExpiration(keepsExpiration)
+          m_keepsExpiration(keepsExpiration),
+          m_then(std::move(then))
     { }
-
-    int exitCode() const { return m_exitCode; }
 
     void passwordFileError(const PasswordFileResult &file) override
     {
@@ -43,6 +42,13 @@ public:
     bool confirmWrite() override { return true; }
 
     void finished(const WriteResult &result) override
+    {
+        report(result);
+        m_then(m_exitCode, result);
+    }
+
+private:
+    void report(const WriteResult &result)
     {
         if (result.report.written)
             ++m_tool.m_tally.written;
@@ -74,7 +80,6 @@ public:
         shown(result);
     }
 
-private:
     void shown(const WriteResult &result)
     {
         const QString certificate = result.entry.certificate;
@@ -102,8 +107,9 @@ private:
     }
 
     CalibTool &m_tool;
-    const ReadOut &m_readOut;
+    const ReadOut m_readOut;
     bool m_keepsExpiration;
+    WriteEnded m_then;
     // No terminal to ask on, and no --password-stdin: said so already.
     bool m_noTerminal = false;
     int m_exitCode = ExitDone;
@@ -120,7 +126,10 @@ int CalibTool::write()
     ReadOut readOut;
     if (const int exitCode = readInstrument(readOut, true); exitCode != ExitDone)
         return exitCode;
-    return writeInstrument(readOut);
+    int exitCode = ExitDone;
+    // Without the bench's owner the steps run at once: the write has ended when this returns.
+    writeInstrument(readOut, [&exitCode](int ended, const WriteResult &) { exitCode = ended; });
+    return exitCode;
 }
 
 int CalibTool::refuseUnreadable(const WriteGate::Check &access) const
@@ -131,20 +140,26 @@ int CalibTool::refuseUnreadable(const WriteGate::Check &access) const
     return fail(ExitRefused, text.replace(u'\n', u' ').simplified());
 }
 
-int CalibTool::writeInstrument(const ReadOut &readOut)
+void CalibTool::writeInstrument(const ReadOut &readOut, WriteEnded then)
 {
     const bool keepsExpiration = readOut.dateWords.keepsExpiration();
-    if (keepsExpiration && !m_options.expiration && !m_options.noExpiration)
-        return fail(ExitUsage,
-                    ToolText::tr("this %1 keeps an expiration date: give EXPIRES or "
-                                 "--no-expiration")
-                        .arg(readOut.deviceName));
+    if (keepsExpiration && !m_options.expiration && !m_options.noExpiration) {
+        then(fail(ExitUsage,
+                  ToolText::tr("this %1 keeps an expiration date: give EXPIRES or "
+                               "--no-expiration")
+                      .arg(readOut.deviceName)),
+             {});
+        return;
+    }
     std::optional<QDate> expiration = m_options.expiration;
     if (!keepsExpiration && expiration) {
-        if (!m_options.each)
-            return fail(ExitUsage,
-                        ToolText::tr("this %1 keeps no expiration date: give CALIB only")
-                            .arg(readOut.deviceName));
+        if (!m_options.each) {
+            then(fail(ExitUsage,
+                      ToolText::tr("this %1 keeps no expiration date: give CALIB only")
+                          .arg(readOut.deviceName)),
+                 {});
+            return;
+        }
         // A bench of mixed models: an instrument with one date takes the calibration date alone.
         expiration.reset();
     }
@@ -159,7 +174,6 @@ int CalibTool::writeInstrument(const ReadOut &readOut)
         order.record.reference = m_options.reference;
     order.port = m_place.number;
     order.device = m_place.device;
-    WriteLines lines(*this, readOut, keepsExpiration);
-    m_session->start(lines, order);
-    return lines.exitCode();
+    m_writeLines = std::make_shared<WriteLines>(*this, readOut, keepsExpiration, std::move(then));
+    m_session->start(*m_writeLines, order);
 }

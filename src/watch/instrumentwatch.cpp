@@ -8,10 +8,11 @@
 #include "serialnumber.h"
 
 #include <QElapsedTimer>
-#include <QScopedValueRollback>
 
-InstrumentWatch::InstrumentWatch(Link &link, DeviceWatch &adapter, QObject *parent)
+InstrumentWatch::InstrumentWatch(InstrumentOwner &owner, Link &link, DeviceWatch &adapter,
+                                 QObject *parent)
     : QObject(parent),
+      m_owner(owner),
       m_link(link)
 {
     m_timer.setSingleShot(true);
@@ -41,37 +42,27 @@ void InstrumentWatch::poll()
 {
     if (!m_running || m_polling)
         return;
-    // Skipped, not queued: a request or an exchange of the owner is on, the owner is busy, or the
-    // adapter has no port open.
-    if ((m_owner && m_owner->busy()) || m_link.inTransfer() != 0 || m_link.exchangeBusy() != 0
-        || !m_link.Comm1.openState() || (m_idle && !m_idle())) {
+    // Skipped, not queued: a request of the owner is on, the front end is busy, or the adapter has
+    // no port open.
+    if (m_owner.busy() || !m_link.Comm1.openState() || (m_idle && !m_idle())) {
         m_timer.start(m_intervalMs);
         return;
     }
     const unsigned changes = m_adapterChanges;
     QElapsedTimer transfer;
     transfer.start();
-    const auto askSerialNo = [](Link &link) {
-        return link.DoTransfer(QStringLiteral("#R"), 0) == 1
-            ? std::optional<QString>(link.responseText())
-            : std::nullopt;
-    };
-    if (m_owner) {
-        m_polling = true;
-        m_owner->request(this, askSerialNo,
-                         [this, changes, transfer](const std::optional<QString> &reply) {
-                             m_polling = false;
-                             polled(reply, changes, transfer.elapsed());
-                         });
-        return;
-    }
-    std::optional<QString> reply;
-    {
-        const QScopedValueRollback busy(m_polling, true);
-        const Link::ScopedEventfulWait eventful(m_link);
-        reply = askSerialNo(m_link);
-    }
-    polled(reply, changes, transfer.elapsed());
+    m_polling = true;
+    m_owner.request(
+        this,
+        [](Link &link) {
+            return link.DoTransfer(QStringLiteral("#R"), 0) == 1
+                ? std::optional<QString>(link.responseText())
+                : std::nullopt;
+        },
+        [this, changes, transfer](const std::optional<QString> &reply) {
+            m_polling = false;
+            polled(reply, changes, transfer.elapsed());
+        });
 }
 
 void InstrumentWatch::polled(const std::optional<QString> &reply, unsigned changes,

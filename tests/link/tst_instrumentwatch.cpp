@@ -1,9 +1,11 @@
 // The instrument watch: instruments placed and taken off, the adapter unplugged and plugged in,
-// nothing sent while stopped, and the event loop running while a poll waits for a silent port.
+// nothing sent while stopped, polls skipped while the owner runs another request, and the event
+// loop running while a poll waits for a silent port.
 
 #include "devicewatch.h"
 #include "fakeinstrument.h"
 #include "filebytes.h"
+#include "instrumentowner.h"
 #include "instrumentwatch.h"
 #include "link.h"
 #include "programpaths.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -31,6 +35,19 @@ struct WatchRig
     WatchRig()
     {
         instrument.answer("#R", {"#12345\r\n"});
+        // The owner opens and closes the port when the adapter comes and goes.
+        QObject::connect(&adapter, &DeviceWatch::presenceChanged, &owner, [this](bool present) {
+            owner.request(
+                &owner,
+                [present](Link &lent) {
+                    if (present)
+                        lent.OpenComPort(1, 0);
+                    else
+                        lent.closeComPort();
+                    return true;
+                },
+                [](bool) {});
+        });
         QVERIFY(writeFileBytes(device, {}));
         QVERIFY(QFile::link(device, adapterPath));
         // The adapter is there from the start.
@@ -46,10 +63,32 @@ struct WatchRig
     FakeInstrument instrument{control};
     const TestClock clock{36000, 20};
     Link link{control, clock};
+    InstrumentOwner owner{link};
     DeviceWatch adapter{[this] { return adapterPath; }};
-    InstrumentWatch watch{link, adapter};
+    InstrumentWatch watch{owner, link, adapter};
     QSignalSpy placed{&watch, &InstrumentWatch::placed};
     QSignalSpy removed{&watch, &InstrumentWatch::removed};
+
+    // The scripted instrument is the owner's thread's while a request runs: the test looks at it
+    // and changes it in a request of its own, between the polls.
+    template<typename Look> std::invoke_result_t<Look &> atInstrument(Look look)
+    {
+        std::optional<std::invoke_result_t<Look &>> seen;
+        owner.request(
+            &owner, [&look](Link &) { return look(); },
+            [&seen](std::invoke_result_t<Look &> value) { seen = std::move(value); });
+        if (!QTest::qWaitFor([&seen] { return seen.has_value(); }, NoticeMsecs))
+            qFatal("the owner did not run the test's request");
+        return *seen;
+    }
+    QByteArrayList commands()
+    {
+        return atInstrument([this] { return instrument.commands; });
+    }
+    QList<QByteArray> written()
+    {
+        return atInstrument([this] { return control.written; });
+    }
 };
 
 QStringList serialsOf(const QSignalSpy &placed)
@@ -93,27 +132,32 @@ void tst_InstrumentWatch::followsTheInstruments()
     QCOMPARE(serialsOf(rig.placed), QStringList{"12345"});
 
     // The same instrument answering again is no news.
-    const qsizetype polls = rig.instrument.commands.size();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.instrument.commands.size() >= polls + 3, NoticeMsecs);
+    const qsizetype polls = rig.commands().size();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.commands().size() >= polls + 3, NoticeMsecs);
     QCOMPARE(rig.placed.size(), 1);
     QCOMPARE(rig.removed.size(), 0);
 
     // Taken off: no prompt any more.
-    rig.instrument.prompt.clear();
+    rig.atInstrument([&rig] { return std::exchange(rig.instrument.prompt, {}); });
     QTRY_COMPARE_WITH_TIMEOUT(rig.removed.size(), 1, NoticeMsecs);
 
-    rig.instrument.answer("#R", {"#40124\r\n"});
-    rig.instrument.prompt = ">";
+    rig.atInstrument([&rig] {
+        rig.instrument.answer("#R", {"#40124\r\n"});
+        return std::exchange(rig.instrument.prompt, ">");
+    });
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 2, NoticeMsecs);
 
     // Swapped without a poll in between that saw the adapter empty.
-    rig.instrument.answer("#R", {"#40125\r\n"});
+    rig.atInstrument([&rig] {
+        rig.instrument.answer("#R", {"#40125\r\n"});
+        return true;
+    });
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 3, NoticeMsecs);
     QCOMPARE(serialsOf(rig.placed), (QStringList{"12345", "40124", "40125"}));
     QCOMPARE(rig.removed.size(), 1);
     // Only the serial number is ever asked.
-    QCOMPARE(QSet<QByteArray>(rig.instrument.commands.begin(), rig.instrument.commands.end()),
-             QSet<QByteArray>{"#R"});
+    const QByteArrayList commands = rig.commands();
+    QCOMPARE(QSet<QByteArray>(commands.begin(), commands.end()), QSet<QByteArray>{"#R"});
 }
 
 void tst_InstrumentWatch::sendsNothingWhileStopped()
@@ -125,30 +169,34 @@ void tst_InstrumentWatch::sendsNothingWhileStopped()
     QTRY_COMPARE_WITH_TIMEOUT(stopped.placed.size(), 1, NoticeMsecs);
     stopped.watch.stop();
     QVERIFY(!stopped.watch.running());
-    const QList<QByteArray> sentBeforeStop = stopped.control.written;
+    const QList<QByteArray> sentBeforeStop = stopped.written();
 
     // A watch beside them polls a few times: time enough for the others to have polled too.
     running.watch.start();
-    QTRY_VERIFY_WITH_TIMEOUT(running.instrument.commands.size() >= 4, NoticeMsecs);
-    QVERIFY(idle.control.written.isEmpty());
-    QCOMPARE(stopped.control.written, sentBeforeStop);
+    QTRY_VERIFY_WITH_TIMEOUT(running.commands().size() >= 4, NoticeMsecs);
+    QVERIFY(idle.written().isEmpty());
+    QCOMPARE(stopped.written(), sentBeforeStop);
 }
 
-// An exchange of the owner (one without DoTransfer) lets polls come due while it waits: they are
-// skipped, not refused and taken for an instrument gone.
+// Another request of the owner (an exchange without DoTransfer) lets polls come due while it
+// waits: they are skipped, not queued behind it and not taken for an instrument gone.
 void tst_InstrumentWatch::waitsForTheOwnersExchange()
 {
     WatchRig rig;
     rig.watch.start();
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 1, NoticeMsecs);
-    rig.instrument.answer("V", {"#Veltra K-40 V1.610\r\n"});
-    rig.instrument.replyDelayMs = 300;
-    const qsizetype polls = rig.instrument.commands.size();
-
-    QCOMPARE(rig.link.SendReceive(QStringLiteral("V"), 20, 20), 0);
-    QCOMPARE(rig.instrument.commands.mid(polls), QByteArrayList{"V"});
-    rig.instrument.replyDelayMs = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.instrument.commands.size() >= polls + 3, NoticeMsecs);
+    // One request: no poll comes between the set-up and the exchange.
+    qsizetype polls = 0;
+    const QByteArrayList sent = rig.atInstrument([&rig, &polls] {
+        rig.instrument.answer("V", {"#Veltra K-40 V1.610\r\n"});
+        rig.instrument.replyDelayMs = 300;
+        polls = rig.instrument.commands.size();
+        const qint16 result = rig.link.SendReceive(QStringLiteral("V"), 20, 20);
+        rig.instrument.replyDelayMs = 1;
+        return result == 0 ? rig.instrument.commands.mid(polls) : QByteArrayList{"failed"};
+    });
+    QCOMPARE(sent, QByteArrayList{"V"});
+    QTRY_VERIFY_WITH_TIMEOUT(rig.commands().size() >= polls + 3, NoticeMsecs);
     QCOMPARE(rig.removed.size(), 0);
     QCOMPARE(rig.placed.size(), 1);
 }
@@ -158,19 +206,12 @@ void tst_InstrumentWatch::followsTheAdapter()
     WatchRig rig;
     QSignalSpy unplugged(&rig.watch, &InstrumentWatch::unplugged);
     QSignalSpy plugged(&rig.watch, &InstrumentWatch::plugged);
-    // The owner opens and closes the port.
-    QObject::connect(&rig.adapter, &DeviceWatch::presenceChanged, &rig.link, [&rig](bool present) {
-        if (present)
-            rig.link.OpenComPort(1, 0);
-        else
-            rig.link.closeComPort();
-    });
     rig.watch.start();
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 1, NoticeMsecs);
 
     QVERIFY(QFile::remove(rig.adapterPath));
     QTRY_COMPARE_WITH_TIMEOUT(unplugged.size(), 1, NoticeMsecs);
-    const qsizetype sentWhileAway = rig.control.written.size();
+    const qsizetype sentWhileAway = rig.written().size();
 
     QVERIFY(QFile::link(rig.device, rig.adapterPath));
     QTRY_COMPARE_WITH_TIMEOUT(plugged.size(), 1, NoticeMsecs);
@@ -178,11 +219,11 @@ void tst_InstrumentWatch::followsTheAdapter()
     QTRY_COMPARE_WITH_TIMEOUT(rig.placed.size(), 2, NoticeMsecs);
     QCOMPARE(serialsOf(rig.placed), (QStringList{"12345", "12345"}));
     QCOMPARE(rig.removed.size(), 0);
-    QVERIFY(rig.control.written.size() > sentWhileAway);
+    QVERIFY(rig.written().size() > sentWhileAway);
 }
 
 // A poll of an adapter with no instrument waits for a prompt that never comes, three times; the
-// handlers of the window go on running meanwhile, and a transfer they start is refused.
+// handlers of the window go on running meanwhile, on their own thread.
 void tst_InstrumentWatch::eventLoopRunsWhileAPollWaits()
 {
     SKIP_WITHOUT_SIMULATOR();
@@ -191,22 +232,20 @@ void tst_InstrumentWatch::eventLoopRunsWhileAPollWaits()
     const TestClock clock(36000, 0.5);
     SimLink rig(m_settingsFile, clock);
     QVERIFY(rig.open({QStringLiteral("--silent")}));
+    InstrumentOwner owner(rig.link);
     DeviceWatch adapter([] { return QString(); });
-    InstrumentWatch watch(rig.link, adapter);
+    InstrumentWatch watch(owner, rig.link, adapter);
+    // One poll in this test.
+    watch.setPollSeconds(3600);
 
     // Each tick notes how many wake-ups the simulator has seen while the poll is on. A prompt
     // wait that held the loop would let no tick run between a wake-up and the next one.
     QTimer tick;
     tick.setInterval(20);
     QSet<qsizetype> wakeUpsSeenWaiting;
-    bool first = true;
-    qint16 nested = 0;
     QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-        if (!watch.polling())
-            return;
-        if (std::exchange(first, false))
-            nested = rig.link.DoTransfer(QStringLiteral("V"), 0);
-        wakeUpsSeenWaiting.insert(rig.sim.received().size());
+        if (watch.polling())
+            wakeUpsSeenWaiting.insert(rig.sim.received().size());
     });
     tick.start();
     watch.start();
@@ -216,7 +255,6 @@ void tst_InstrumentWatch::eventLoopRunsWhileAPollWaits()
 
     for (const qsizetype wakeUps : {1, 2, 3})
         QVERIFY2(wakeUpsSeenWaiting.contains(wakeUps), qPrintable(QString::number(wakeUps)));
-    QCOMPARE(nested, -1);
     QCOMPARE(rig.sim.received(), (QList<QByteArray>{"@", "@", "@"}));
 }
 
@@ -230,8 +268,9 @@ void tst_InstrumentWatch::benchOfTheVirtualInstrument()
     const TestClock clock(36000, 10);
     SimLink rig(m_settingsFile, clock);
     QVERIFY(rig.open({QStringLiteral("--script"), script}));
+    InstrumentOwner owner(rig.link);
     DeviceWatch adapter([] { return QString(); });
-    InstrumentWatch watch(rig.link, adapter);
+    InstrumentWatch watch(owner, rig.link, adapter);
     watch.setPollSeconds(0.1);
     QSignalSpy placed(&watch, &InstrumentWatch::placed);
     QSignalSpy removed(&watch, &InstrumentWatch::removed);

@@ -896,8 +896,7 @@ void TestComSettings::probeQueuedBehindPoll()
     fixture.configure(3);
     const auto dialog = fixture.open();
     DeviceWatch adapter([] { return QString(); });
-    InstrumentWatch watch(fixture.link, adapter);
-    watch.setOwner(&fixture.owner);
+    InstrumentWatch watch(fixture.owner, fixture.link, adapter);
     // One poll in this test.
     watch.setPollSeconds(3600);
     QSignalSpy placed(&watch, &InstrumentWatch::placed);

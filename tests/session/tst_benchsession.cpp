@@ -9,6 +9,7 @@
 #include "programpaths.h"
 #include "simrig.h"
 #include "testclock.h"
+#include "writesession.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -42,15 +43,14 @@ struct BenchRig
     // The front end's next read fails.
     bool failNextRead = false;
 
-    bool start(QStringList simArguments, bool withOwner)
+    bool start(QStringList simArguments)
     {
         if (!sim.startSim(simArguments << QStringLiteral("--framing") << QStringLiteral("plain"))
             || !plug() || !writePortEntry(settingsFile, 1, adapterPath)
             || sim.link.OpenComPort(1, 0) != 0)
             return false;
-        if (withOwner)
-            owner = std::make_unique<InstrumentOwner>(sim.link);
-        session = std::make_unique<BenchSession>(sim.link, owner.get());
+        owner = std::make_unique<InstrumentOwner>(sim.link);
+        session = std::make_unique<BenchSession>(sim.link, *owner);
         session->watch().setPollSeconds(0.1);
         QObject::connect(
             session.get(), &BenchSession::placed, session.get(), [this](const QString &serialNo) {
@@ -88,6 +88,7 @@ private slots:
     void followsTheBench();
     void adapterChangeWaitsForTheLink_data();
     void adapterChangeWaitsForTheLink();
+    void writtenAtKeepsTheWritesTime_data();
     void writtenAtKeepsTheWritesTime();
 };
 
@@ -132,7 +133,7 @@ void tst_BenchSession::followsTheBench()
         QVERIFY(writeFileBytes(scriptFile, script));
         simArguments << QStringLiteral("--script") << scriptFile;
     }
-    QVERIFY(rig.start(simArguments, window));
+    QVERIFY(rig.start(simArguments));
     rig.showsReadOut = window;
     rig.failNextRead = failFirstRead;
     rig.session->watch().start();
@@ -178,7 +179,7 @@ void tst_BenchSession::adapterChangeWaitsForTheLink()
     QFETCH(QStringList, changes);
     QFETCH(QStringList, expected);
     BenchRig rig;
-    QVERIFY(rig.start({}, true));
+    QVERIFY(rig.start({}));
     bool busy = frontEndBusy;
     rig.session->setBusyCheck([&busy] { return busy; });
 
@@ -222,16 +223,40 @@ void tst_BenchSession::adapterChangeWaitsForTheLink()
     QCOMPARE(rig.sim.link.Comm1.openState(), expected.last() == QLatin1String("plugged"));
 }
 
+void tst_BenchSession::writtenAtKeepsTheWritesTime_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("verified");
+    // None: not kept.
+    QTest::addColumn<QString>("writtenAt");
+
+    // The time the write session stamped, a second before midnight: the minute is not rounded up.
+    QTest::newRow("written and verified: kept at the time the write ended")
+        << true << true << QStringLiteral("23:59");
+    QTest::newRow("written, not verified: written again when placed again")
+        << true << false << QString();
+    QTest::newRow("nothing written, the dates already held: not this run's write")
+        << false << true << QString();
+}
+
 void tst_BenchSession::writtenAtKeepsTheWritesTime()
 {
+    QFETCH(bool, written);
+    QFETCH(bool, verified);
     QTemporaryDir folder;
     const TestClock clock(0, 1);
     SimLink sim(settingsFileFor(folder.path()), clock);
-    BenchSession session(sim.link);
-    // The time the write session stamped, a second before midnight: the minute is not rounded up.
-    session.noteWritten(QStringLiteral("40124"), QTime(23, 59, 59));
+    InstrumentOwner owner(sim.link);
+    BenchSession session(sim.link, owner);
+    WriteResult result;
+    result.end = WriteResult::End::Checked;
+    result.report.written = written;
+    result.report.verified = verified;
+    result.entry.serial = QStringLiteral("40124");
+    result.endedAt = QTime(23, 59, 59);
+    session.noteWritten(result);
 
-    QCOMPARE(session.writtenAt(QStringLiteral("40124")), std::optional<QString>("23:59"));
+    QTEST(session.writtenAt(QStringLiteral("40124")).value_or(QString()), "writtenAt");
     QCOMPARE(session.writtenAt(QStringLiteral("40125")), std::nullopt);
 }
 

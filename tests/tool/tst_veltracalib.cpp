@@ -195,6 +195,8 @@ private slots:
     void watchFollowsTheAdapter();
     void writeEachWritesEveryInstrument_data();
     void writeEachWritesEveryInstrument();
+    void signalEndsTheBenchAtOnce_data();
+    void signalEndsTheBenchAtOnce();
 };
 
 void VeltraCalibTest::initTestCase()
@@ -797,6 +799,50 @@ void VeltraCalibTest::writeEachWritesEveryInstrument()
     QTEST(tool.lines.last(), "summary");
     QCOMPARE(written(), results);
     QCOMPARE(commandsFrom(rig.sim, 0).count("EW1"), results.size());
+}
+
+void VeltraCalibTest::signalEndsTheBenchAtOnce_data()
+{
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<QStringList>("arguments");
+    // The command the instrument has received when the signal comes; none: the first wake-up.
+    QTest::addColumn<QByteArray>("signalAfter");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<int>("exitCode");
+    const QStringList writeEach{"write", "--each", "2026-03-01", "2027-03-01"};
+
+    QTest::newRow("watch, while a poll waits for a prompt: nothing to say, 0")
+        << QStringList{"--silent"} << QStringList{"watch"} << QByteArray() << QList<QByteArray>{}
+        << 0;
+    QTest::newRow("write --each, while a poll waits for a prompt: the tally, 0")
+        << QStringList{"--silent"} << writeEach << QByteArray()
+        << QList<QByteArray>{"0 written, 0 verified, 0 failed"} << 0;
+    QTest::newRow("write --each, while the instrument holds back its answer to WW: failed, 4")
+        << QStringList{"--stall", "WW"} << writeEach << QByteArray("WW260301 270301")
+        << QList<QByteArray>{"0 written, 0 verified, 1 failed"} << 4;
+}
+
+// SIGINT while the bench waits for the instrument: the wait ends, nothing more goes out (no
+// second attempt, no "EW1"), and the run ends with its usual last words.
+void VeltraCalibTest::signalEndsTheBenchAtOnce()
+{
+    QFETCH(QStringList, simArguments);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, signalAfter);
+    ToolRig rig;
+    QVERIFY(rig.start(simArguments));
+    RunningTool tool;
+    QVERIFY(tool.start(rig, arguments));
+    if (signalAfter.isEmpty())
+        QVERIFY(rig.sim.waitForFrames(SimFrame::Direction::Received, 1, 10000));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(commandsFrom(rig.sim, 0).contains(signalAfter), 10000);
+
+    QTEST(tool.interrupt(), "exitCode");
+    QTEST(tool.lines, "lines");
+    const Commands sent = commandsFrom(rig.sim, 0);
+    QCOMPARE(sent.count(signalAfter), signalAfter.isEmpty() ? 0 : 1);
+    QVERIFY(!sent.contains("EW1"));
 }
 
 QTEST_MAIN(VeltraCalibTest)
