@@ -4,8 +4,10 @@
 //
 // Contract:
 // - The core talks to the instrument only through the Link it is given (not owned). Each step
-//   is one or a few DoTransfer calls; like them it runs on the caller's thread and processes
-//   events while it waits, so callers lock their own controls around a step.
+//   is one or a few DoTransfer calls and waits as they do: blocking in short slices on the
+//   instrument owner's thread, where the window and the bench run their steps as requests, or in
+//   the event loop on one thread (the tool's single commands, the link's tests). Callers lock
+//   their own controls around a step.
 // - Results are values: an Outcome names the command that failed or the reason of a refusal.
 //   The core shows no message; the window turns outcomes into its message boxes, the tool into
 //   text and exit codes.

@@ -5,9 +5,9 @@
 //
 // Contract:
 // - No messages: every outcome is a return value; the caller shows it.
-// - Opening and probing process events while they wait. A search asks its `cancelled` hook after
-//   each such wait and ends at once when it says so, without calling any other hook (a closed
-//   dialog must not be touched).
+// - Opening and probing wait as the link does (on the instrument owner's thread, blocking in
+//   short slices). A search asks its `cancelled` hook after each such wait and ends at once when
+//   it says so, without calling any other hook (a closed dialog must not be touched).
 // - Only keepPort() writes the settings file ("ComPort"), through the Settings it is given.
 
 #include "link.h"
