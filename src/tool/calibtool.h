@@ -74,7 +74,7 @@ private:
     QTemporaryDir m_deviceFolder;
     std::unique_ptr<QtSerialControl> m_comm;
     std::unique_ptr<Link> m_link;
-    // Runs every exchange of the command, the bench's too; goes before the link it lends.
+    // Runs every exchange of the command, the bench's too; after the link, so it ends first.
     std::unique_ptr<InstrumentOwner> m_owner;
     std::unique_ptr<CalibrationCore> m_core;
     // Made with the core; its password gate holds for the run (write --each).
