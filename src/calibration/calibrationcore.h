@@ -5,9 +5,9 @@
 // Contract:
 // - The core talks to the instrument only through the Link it is given (not owned). Each step
 //   is one or a few DoTransfer calls and waits as they do: blocking in short slices on the
-//   instrument owner's thread, where the window and the bench run their steps as requests, or in
-//   the event loop on one thread (the tool's single commands, the link's tests). Callers lock
-//   their own controls around a step.
+//   instrument owner's thread, where the window and veltra-calib run their steps as requests, or
+//   in the event loop on one thread (the link's tests). Callers lock their own controls around a
+//   step.
 // - Results are values: an Outcome names the command that failed or the reason of a refusal.
 //   The core shows no message; the window turns outcomes into its message boxes, the tool into
 //   text and exit codes.

@@ -5,9 +5,8 @@
 //
 // Contract:
 // - The session reaches the instrument only through its runner: each step on the wire is one
-//   job, and the session goes on when its `done` comes. The window's runner is a request of its
-//   InstrumentOwner (the window's thread never waits), so is the tool's on its bench; the tool's
-//   single write runs the job at once.
+//   job, and the session goes on when its `done` comes. The window's and the tool's runners are
+//   requests of their InstrumentOwner: the session's thread never waits for the instrument.
 // - Everything else (the gate, the record, the questions, the result) runs on the session's
 //   thread, between jobs: the record's connection belongs to that thread.
 // - The front end asks and shows through WriteQuestions; the session decides. One write at a

@@ -15,7 +15,6 @@
 
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -46,9 +45,7 @@ int CalibTool::bench(bool printEvents, const Placed &placed)
     // results are heard; every exchange waits on the owner's thread, the window's way.
     QEventLoop loop;
     const ExitSignals exitSignals;
-    InstrumentOwner owner(l);
-    owner.setParityDecision([this] { return parityFailed(); });
-    const QScopedValueRollback<InstrumentOwner *> writesOnOwner(m_owner, &owner);
+    InstrumentOwner &owner = *m_owner;
     BenchSession session(l, owner);
     InstrumentWatch &watch = session.watch();
     // The window's poll interval unless the command line gives one.

@@ -17,12 +17,16 @@
 #include "writesession.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,22 @@ void progress(int portNo)
     std::fprintf(stderr, "\rSearching COM%-3d [%s%s]", portNo, QByteArray(done, '#').constData(),
                  QByteArray(Width - done, '.').constData());
     std::fflush(stderr);
+}
+
+// This thread has nothing else to do while the instrument answers: it runs its event loop until
+// the result comes, and hears the parity question and the search's progress there. The exchange
+// itself waits on the owner's thread; no request is asked from inside this loop.
+template<typename Job> auto answered(InstrumentOwner &owner, Job job)
+{
+    using Result = std::invoke_result_t<Job &, Link &>;
+    std::optional<Result> result;
+    QEventLoop loop;
+    owner.request(&loop, std::move(job), [&result, &loop](Result value) {
+        result = std::move(value);
+        loop.quit();
+    });
+    loop.exec();
+    return std::move(*result);
 }
 
 } // namespace
@@ -139,54 +159,57 @@ int CalibTool::connect()
                                                    iniPath);
     }
     m_link = std::make_unique<Link>(*m_comm);
-    m_link->setParityDecision([this] { return parityFailed(); });
+    m_link->setSettings(settings);
+    m_link->SetComSettings();
+    m_owner = std::make_unique<InstrumentOwner>(*m_link);
+    m_owner->setParityDecision([this] { return parityFailed(); });
     m_core = std::make_unique<CalibrationCore>(*m_link);
-    // A single write has nothing else to answer while it waits: each step runs at once, on this
-    // thread. On the bench each step is a request of the bench's owner.
     m_session = std::make_unique<WriteSession>(
         *m_core, RecordSource::Tool, SystemClock::instance(),
         [this](std::function<Outcome(Link &)> job, std::function<void(const Outcome &)> done) {
-            if (m_owner != nullptr)
-                m_owner->request(m_owner, std::move(job), std::move(done));
-            else
-                done(job(*m_link));
+            m_owner->request(m_owner.get(), std::move(job), std::move(done));
         },
         passwordFile());
-    Link &l = *m_link;
-    l.setSettings(settings);
-    l.SetComSettings();
 
     m_place = {m_options.device.isEmpty() ? std::optional<int>(portNo) : std::nullopt,
                m_options.device.isEmpty() ? m_settings->ports().value(portNo) : m_options.device};
-    if (Connector(l).open(portNo, settings.BluetoothOn) == 0)
-        return ExitDone;
-    if (m_options.search && search())
+    const bool opened = answered(*m_owner, [portNo, fast = settings.BluetoothOn](Link &link) {
+        return Connector(link).open(portNo, fast) == 0;
+    });
+    if (opened || (m_options.search && search()))
         return ExitDone;
     const QString where = m_place.number ? portName(portNo) : m_options.device;
-    QString reason = l.openFailure().text();
-    if (reason.isEmpty()) {
-        reason = !m_comm->isPresent(portNo)
-            ? ToolText::tr("%1: no such device").arg(where)
-            : ToolText::tr("%1: the port cannot be opened").arg(where);
-    }
+    // The last opening's reason, the search's last when it ran; else what the system knows.
+    QString reason = answered(*m_owner, [this, portNo, where](Link &link) {
+        QString why = link.openFailure().text();
+        if (why.isEmpty()) {
+            why = !m_comm->isPresent(portNo)
+                ? ToolText::tr("%1: no such device").arg(where)
+                : ToolText::tr("%1: the port cannot be opened").arg(where);
+        }
+        return why;
+    });
     return fail(ExitPort, reason.replace(u'\n', u' '));
 }
 
 bool CalibTool::search()
 {
-    Link &l = *m_link;
-    Connector connector(l);
     const bool bar = !m_options.quiet && isTerminal(stderr);
-    Connector::SearchHooks hooks;
-    if (bar)
-        hooks.progress = progress;
-    const Connector::SearchResult result =
-        connector.search(Connector::allPorts(), l.settings().BluetoothOn, hooks);
+    const Connector::SearchResult result = answered(*m_owner, [this, bar](Link &link) {
+        Connector::SearchHooks hooks;
+        // The bar is drawn on this thread, in the order the ports came.
+        if (bar) {
+            hooks.progress = [this](int portNo) {
+                m_owner->report(m_owner.get(), [portNo] { progress(portNo); });
+            };
+        }
+        return Connector(link).search(Connector::allPorts(), link.settings().BluetoothOn, hooks);
+    });
     if (bar)
         std::fputs("\n", stderr);
     if (!result.found)
         return false;
-    connector.keepPort(*result.found, *m_settings);
+    Connector(*m_link).keepPort(*result.found, *m_settings);
     // The search has entered the ports it found in the file.
     m_settings->reload();
     m_place = {*result.found, m_settings->ports().value(*result.found)};
@@ -197,19 +220,20 @@ int CalibTool::readInstrument(ReadOut &readOut, bool withDates)
 {
     if (const int exitCode = connect(); exitCode != ExitDone)
         return exitCode;
-    Outcome outcome = m_core->identify();
-    if (!outcome.done() && outcome.command == QLatin1String("V") && m_options.search
+    const auto identification = [this, withDates](Link &) {
+        Outcome outcome = m_core->identify();
+        DateWords words;
+        if (outcome.done() && withDates)
+            outcome = m_core->readDates(words);
+        return std::pair(outcome, m_core->readOut(words));
+    };
+    std::pair<Outcome, ReadOut> read = answered(*m_owner, identification);
+    if (!read.first.done() && read.first.command == QLatin1String("V") && m_options.search
         && m_place.number.has_value() && search())
-        outcome = m_core->identify();
-    if (!outcome.done())
-        return failed(outcome);
-    DateWords words;
-    if (withDates) {
-        outcome = m_core->readDates(words);
-        if (!outcome.done())
-            return failed(outcome);
-    }
-    readOut = m_core->readOut(words);
+        read = answered(*m_owner, identification);
+    if (!read.first.done())
+        return failed(read.first);
+    readOut = read.second;
     return ExitDone;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // veltra-calib: one command of the command line against one instrument, through the same
 // calibration core as the window. Errors go to stderr, one line each; the result is the exit code.
+// Every exchange with the instrument is a request of the tool's InstrumentOwner, made when the
+// command connects; this thread runs the event loop until the results come, and shows them.
 
 #include "calibrationcore.h"
 #include "portmap.h"
@@ -45,7 +47,8 @@ private:
     using Placed = std::function<void(BenchSession &, const ReadOut &, const Next &next)>;
     int bench(bool printEvents, const Placed &placed);
 
-    // Settings file, port and line profile; then the port open, or the exit code why not.
+    // Settings file, port, line profile and the owner of the instrument; then the port open (as
+    // a request), or the exit code why not.
     int connect();
     bool search();
     int readInstrument(ReadOut &readOut, bool withDates);
@@ -54,8 +57,9 @@ private:
     // ExitRefused, said on stderr, when the password file cannot be read.
     int refuseUnreadable(const WriteGate::Check &access) const;
     // The write of an instrument just read, its result printed (writecommand.cpp); `then` gets
-    // the exit code and the write's result once it has ended (before writeInstrument returns
-    // unless the bench's owner runs the steps).
+    // the exit code and the write's result once it has ended: from the event loop, as the last
+    // step's result comes, or before writeInstrument returns when the command line already
+    // refuses it.
     class WriteLines;
     using WriteEnded = std::function<void(int exitCode, const WriteResult &result)>;
     void writeInstrument(const ReadOut &readOut, WriteEnded then);
@@ -70,15 +74,14 @@ private:
     QTemporaryDir m_deviceFolder;
     std::unique_ptr<QtSerialControl> m_comm;
     std::unique_ptr<Link> m_link;
+    // Runs every exchange of the command, the bench's too; after the link, so it ends first.
+    std::unique_ptr<InstrumentOwner> m_owner;
     std::unique_ptr<CalibrationCore> m_core;
     // Made with the core; its password gate holds for the run (write --each).
     std::unique_ptr<WriteSession> m_session;
     // The questions and lines of the write that runs, or ran last (shared: its deleter is made
     // where the class is known, in writecommand.cpp).
     std::shared_ptr<WriteLines> m_writeLines;
-    // The bench's owner of the instrument while the bench runs; the single commands use the link
-    // on this thread.
-    InstrumentOwner *m_owner = nullptr;
     // Read once at the start of run().
     std::unique_ptr<Settings> m_settings;
     PortPlace m_place;

@@ -10,6 +10,10 @@
 #include "tooltext.h"
 #include "writesession.h"
 
+#include <QEventLoop>
+
+#include <optional>
+
 // Nothing is asked but the password: the command line has said the rest.
 class CalibTool::WriteLines final : public WriteQuestions
 {
@@ -126,10 +130,16 @@ int CalibTool::write()
     ReadOut readOut;
     if (const int exitCode = readInstrument(readOut, true); exitCode != ExitDone)
         return exitCode;
-    int exitCode = ExitDone;
-    // Without the bench's owner the steps run at once: the write has ended when this returns.
-    writeInstrument(readOut, [&exitCode](int ended, const WriteResult &) { exitCode = ended; });
-    return exitCode;
+    // The steps are requests of the owner: the event loop runs until the last one's result.
+    std::optional<int> exitCode;
+    QEventLoop loop;
+    writeInstrument(readOut, [&exitCode, &loop](int ended, const WriteResult &) {
+        exitCode = ended;
+        loop.quit();
+    });
+    if (!exitCode)
+        loop.exec();
+    return *exitCode;
 }
 
 int CalibTool::refuseUnreadable(const WriteGate::Check &access) const
