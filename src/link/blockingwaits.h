@@ -24,8 +24,10 @@ public:
     // itself outside an owner's thread.
     static int sliceMs(int ms);
 
-    // Short enough that a stop (the dialog's Cancel, the window's close) is seen at once.
-    static constexpr int SliceMs = 20;
+    // Short enough that a stop (the dialog's Cancel, the window's close, SIGINT) is seen at once,
+    // long enough that a silent adapter polled all day wakes the thread only a few times a second.
+    // Characters end a slice early, so replies are not kept waiting by it.
+    static constexpr int SliceMs = 100;
 
 private:
     const std::atomic_bool *m_previous;
