@@ -221,11 +221,13 @@ int CalibTool::readInstrument(ReadOut &readOut, bool withDates)
     if (const int exitCode = connect(); exitCode != ExitDone)
         return exitCode;
     const auto identification = [this, withDates](Link &) {
-        Outcome outcome = m_core->identify();
-        DateWords words;
-        if (outcome.done() && withDates)
-            outcome = m_core->readDates(words);
-        return std::pair(outcome, m_core->readOut(words));
+        if (withDates) {
+            ReadOut read;
+            const Outcome outcome = m_core->read(read);
+            return std::pair(outcome, read);
+        }
+        const Outcome outcome = m_core->identify();
+        return std::pair(outcome, m_core->readOut({}));
     };
     std::pair<Outcome, ReadOut> read = answered(*m_owner, identification);
     if (!read.first.done() && read.first.command == QLatin1String("V") && m_options.search
